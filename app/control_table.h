@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "content/unit.h"
+
 // The window's design: every control as it stands before any code runs.
 enum class ControlKind {
     Button,         // graphical command button
@@ -38,8 +40,13 @@ inline int toPixels(int twips) {
 inline constexpr int DesignWidthTwips = 10680;
 inline constexpr int DesignHeightTwips = 8490;
 
-// The 37 controls, in the order they are created.
-const QList<ControlDesign>& controlDesign();
+// The window's controls for `unit`, in the order they are created: its sections, writer
+// menu and videos, then what every unit has (badges, image buttons, logo, labels, photo,
+// quiz). Lumbral's makes 37.
+QList<ControlDesign> controlDesign(const unit::Unit& unit);
+
+// The settings block the design stores with the quiz control for `unit`.
+QByteArray quizDesignSettings(const unit::Unit& unit);
 
 // The window font and the two label fonts, asked for by the design's family first.
 QFont windowFont();

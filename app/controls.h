@@ -49,7 +49,6 @@ public:
     Picture(bool stretch, QWidget* parent);
 
     void setPicture(const QPixmap& picture);
-    bool stretches() const { return m_stretch; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -67,7 +66,6 @@ public:
     explicit PictureButton(QWidget* parent);
 
     void setPicture(const QPixmap& picture);
-    QPixmap picture() const { return m_picture; }
     QSize sizeHint() const override;
 
 protected:

@@ -5,23 +5,12 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "app/control_table.h"
 #include "app/controls.h"
-#include "app/info_texts.h"
 #include "content/body_text.h"
-#include "content/quiz_host.h"
+#include "content/quiz/quiz_host.h"
 #include "media/player.h"
 
 namespace {
-
-const QString TitleText = QStringLiteral(
-    "LUMBRAL\n"
-    " \n"
-    "Unidade Didáctica\n"
-    "para o 1º Ciclo da ESO\n"
-    "sobre o escritor\n"
-    " \n"
-    "BREMONDO");
 
 const QString ProgramTitle = QStringLiteral("Quelmorin");
 
@@ -43,11 +32,11 @@ static void initPictures() {
     Q_INIT_RESOURCE(pictures);
 }
 
-MainWindow::MainWindow(Platform& platform, QWidget* parent)
-    : QWidget(parent), m_platform(platform) {
+MainWindow::MainWindow(const unit::Unit& unit, Platform& platform, QWidget* parent)
+    : QWidget(parent), m_unit(unit), m_platform(platform), m_design(controlDesign(unit)) {
     initPictures();
     setObjectName(ProgramTitle);
-    setWindowTitle(info::windowCaption());
+    setWindowTitle(unit.windowCaption);
     QIcon icon(QStringLiteral(":/pictures/rose.png"));
     icon.addFile(QStringLiteral(":/pictures/rose-256.png"));
     setWindowIcon(icon);
@@ -63,7 +52,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildControls() {
     QList<QPair<int, QWidget*>> focusable;
-    for (const ControlDesign& d : controlDesign()) {
+    for (const ControlDesign& d : m_design) {
         QWidget* w = nullptr;
         switch (d.kind) {
             case ControlKind::Button: {
@@ -103,7 +92,8 @@ void MainWindow::buildControls() {
                 break;
             }
             case ControlKind::QuizHost:
-                w = new QuizHost(quizDesignSettings(), m_platform.applicationDirectory(), this);
+                w = new QuizHost(quizDesignSettings(m_unit), m_platform.applicationDirectory(),
+                                 platformValues().moduleSuffix, this);
                 break;
         }
         w->setObjectName(d.name);
@@ -113,45 +103,32 @@ void MainWindow::buildControls() {
         m_controls.append(w);
     }
 
-    auto find = [this](const char* name) { return findChild<QWidget*>(QString::fromUtf8(name)); };
-    auto button = [&](const char* name) { return static_cast<GraphicalButton*>(find(name)); };
-    Introduccion = button("Introduccion");
-    Obxectivos = button("Obxectivos");
-    Contidos = button("Contidos");
-    Metodoloxia = button("Metodoloxia");
-    Secuenciacion = button("Secuenciacion");
-    Actividades = button("Actividades");
-    Avaliacion = button("Avaliacion");
-    Recursos = button("Recursos");
-    Biografia = button("Biografia");
-    Anacos = button("Anacos");
-    Cousiñas = button("Cousiñas");
-    Historias = button("Historias");
-    VideoVida = button("VideoVida");
-    VideoMerlo = button("VideoMerlo");
-    VideoArco = button("VideoArco");
-    VideoEscritores = button("VideoEscritores");
-    VideoAlumnos1 = button("VideoAlumnos1");
-    VideoAlumnos2 = button("VideoAlumnos2");
-    VideoRap = button("VideoRap");
-    Contido = static_cast<TextLabel*>(find("Contido"));
-    Actividade = static_cast<TextLabel*>(find("Actividade"));
-    Presenta = static_cast<TextLabel*>(find("Presenta"));
-    Imaxe = static_cast<Picture*>(find("Imaxe"));
-    Velk = static_cast<Picture*>(find("Velk"));
-    for (int n = 1; n <= 8; ++n)
-        m_badges << static_cast<Picture*>(find(QStringLiteral("B%1").arg(n).toUtf8().constData()));
-    Musica = static_cast<PictureButton*>(find("Musica"));
-    Axuda = static_cast<PictureButton*>(find("Axuda"));
-    Acercade = static_cast<PictureButton*>(find("Acercade"));
-    Rematar = static_cast<PictureButton*>(find("Rematar"));
-    Preguntas = static_cast<QuizHost*>(find("Preguntas"));
+    auto find = [this](const QString& name) {
+        return findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    };
+    auto button = [&](const QString& name) { return static_cast<GraphicalButton*>(find(name)); };
+    for (const unit::Section& section : m_unit.sections) m_sections << button(section.control);
+    for (const unit::WriterSection& writer : m_unit.writerMenu)
+        WriterMenu << button(writer.control);
+    for (const unit::Video& video : m_unit.videos) m_videos << button(video.control);
+    Contido = static_cast<TextLabel*>(find(u"Contido"_qs));
+    Actividade = static_cast<TextLabel*>(find(u"Actividade"_qs));
+    Presenta = static_cast<TextLabel*>(find(u"Presenta"_qs));
+    Imaxe = static_cast<Picture*>(find(u"Imaxe"_qs));
+    Velk = static_cast<Picture*>(find(u"Velk"_qs));
+    for (int n = 1; n <= m_unit.sections.size(); ++n)
+        m_badges << static_cast<Picture*>(find(QStringLiteral("B%1").arg(n)));
+    Musica = static_cast<PictureButton*>(find(u"Musica"_qs));
+    Axuda = static_cast<PictureButton*>(find(u"Axuda"_qs));
+    Acercade = static_cast<PictureButton*>(find(u"Acercade"_qs));
+    Rematar = static_cast<PictureButton*>(find(u"Rematar"_qs));
+    Preguntas = static_cast<QuizHost*>(find(u"Preguntas"_qs));
 
     // Buttons and the quiz are drawn above labels and images, as child windows would be.
     // Among those, the photo was made after the title and covers it where a tall photo
     // reaches into the title's box.
     for (qsizetype i = 0; i < m_controls.size(); ++i) {
-        const ControlKind kind = controlDesign()[i].kind;
+        const ControlKind kind = m_design[i].kind;
         if (kind == ControlKind::Button || kind == ControlKind::QuizHost) m_controls[i]->raise();
     }
 
@@ -162,66 +139,66 @@ void MainWindow::buildControls() {
 }
 
 void MainWindow::connectHandlers() {
-    const QList<QPair<QAbstractButton*, void (MainWindow::*)()>> handlers = {
-        {Introduccion, &MainWindow::Introduccion_Click},
-        {Obxectivos, &MainWindow::Obxectivos_Click},
-        {Contidos, &MainWindow::Contidos_Click},
-        {Metodoloxia, &MainWindow::Metodoloxia_Click},
-        {Secuenciacion, &MainWindow::Secuenciacion_Click},
-        {Actividades, &MainWindow::Actividades_Click},
-        {Avaliacion, &MainWindow::Avaliacion_Click},
-        {Recursos, &MainWindow::Recursos_Click},
-        {Biografia, &MainWindow::Biografia_Click},
-        {Anacos, &MainWindow::Anacos_Click},
-        {Cousiñas, &MainWindow::Cousiñas_Click},
-        {Historias, &MainWindow::Historias_Click},
-        {VideoVida, &MainWindow::VideoVida_Click},
-        {VideoMerlo, &MainWindow::VideoMerlo_Click},
-        {VideoArco, &MainWindow::VideoArco_Click},
-        {VideoEscritores, &MainWindow::VideoEscritores_Click},
-        {VideoAlumnos1, &MainWindow::VideoAlumnos1_Click},
-        {VideoAlumnos2, &MainWindow::VideoAlumnos2_Click},
-        {VideoRap, &MainWindow::VideoRap_Click},
-        {Musica, &MainWindow::Musica_Click},
-        {Acercade, &MainWindow::Acercade_Click},
-        {Axuda, &MainWindow::Axuda_Click},
-        {Rematar, &MainWindow::Rematar_Click},
+    for (int i = 0; i < m_sections.size(); ++i)
+        connect(m_sections[i], &QAbstractButton::clicked, this, [this, i] { Section_Click(i); });
+    for (int i = 0; i < WriterMenu.size(); ++i)
+        connect(WriterMenu[i], &QAbstractButton::clicked, this,
+                [this, i] { WriterSection_Click(i); });
+    for (int i = 0; i < m_videos.size(); ++i)
+        connect(m_videos[i], &QAbstractButton::clicked, this, [this, i] { Video_Click(i); });
+    connect(Musica, &QAbstractButton::clicked, this, &MainWindow::Musica_Click);
+    connect(Acercade, &QAbstractButton::clicked, this, &MainWindow::Acercade_Click);
+    connect(Axuda, &QAbstractButton::clicked, this, &MainWindow::Axuda_Click);
+    connect(Rematar, &QAbstractButton::clicked, this, &MainWindow::Rematar_Click);
+}
+
+std::function<void()> MainWindow::handler(const QString& name) {
+    const QHash<QString, void (MainWindow::*)()> chrome = {
+        {u"Form_Click"_qs, &MainWindow::Form_Click},
+        {u"Musica_Click"_qs, &MainWindow::Musica_Click},
+        {u"Acercade_Click"_qs, &MainWindow::Acercade_Click},
+        {u"Axuda_Click"_qs, &MainWindow::Axuda_Click},
+        {u"Rematar_Click"_qs, &MainWindow::Rematar_Click},
     };
-    for (const auto& [control, handler] : handlers)
-        connect(control, &QAbstractButton::clicked, this, handler);
+    if (const auto member = chrome.value(name)) return [this, member] { (this->*member)(); };
+    const auto index = [&name](const auto& list) {
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i].control + u"_Click"_qs == name) return int(i);
+        return -1;
+    };
+    if (const int i = index(m_unit.sections); i >= 0) return [this, i] { Section_Click(i); };
+    if (const int i = index(m_unit.writerMenu); i >= 0)
+        return [this, i] { WriterSection_Click(i); };
+    if (const int i = index(m_unit.videos); i >= 0) return [this, i] { Video_Click(i); };
+    return {};
+}
+
+QString MainWindow::unitFile(const QString& name) const {
+    return form.AppDir + platformValues().DirSeparator + name;
 }
 
 void MainWindow::Form_Load() {
     form.RuleLine = body::rule(34);
     form.LongRuleLine = form.RuleLine + body::rule(3);
     form.AppDir = m_platform.applicationDirectory();
-    StartPlayer(QStringLiteral("Peleriño.mp3"), PlayerWindowStyle::MinimizedNoFocus);
-    form.PhotoPath = form.AppDir + player::DirSeparator + QStringLiteral("Retrato.jpg");
-    form.MusicPicturePath = form.AppDir + player::DirSeparator + QStringLiteral("Musicafondo.jpg");
-    form.VelkPicturePath = form.AppDir + player::DirSeparator + QStringLiteral("velk.gif");
+    StartPlayer(m_unit.song, PlayerWindowStyle::MinimizedNoFocus);
+    form.PhotoPath = unitFile(m_unit.photo);
+    form.MusicPicturePath = unitFile(m_unit.musicPicture);
+    form.VelkPicturePath = unitFile(m_unit.logo);
     Preguntas->setVisible(false);
     Actividade->setVisible(false);
-    setShown(videoButtons(), false);
-    setShown(writerMenu(), false);
+    setShown(m_videos, false);
+    setShown(WriterMenu, false);
     Contido->setVisible(false);
     if (const QPixmap p = loadPicture(form.PhotoPath); !p.isNull()) Imaxe->setPicture(p);
     if (const QPixmap p = loadPicture(form.MusicPicturePath); !p.isNull()) Musica->setPicture(p);
     if (const QPixmap p = loadPicture(form.VelkPicturePath); !p.isNull()) Velk->setPicture(p);
-    Presenta->setCaption(TitleText);
-    // The quiz holds the lowest tab index but is hidden, so the focus starts here.
-    Introduccion->setFocus();
+    Presenta->setCaption(m_unit.titleText);
+    // The quiz holds the lowest tab index but is hidden, so the focus starts at the top.
+    if (!m_sections.isEmpty()) m_sections.first()->setFocus();
 }
 
-QList<QWidget*> MainWindow::videoButtons() const {
-    return {VideoVida,     VideoMerlo,    VideoArco, VideoEscritores,
-            VideoAlumnos1, VideoAlumnos2, VideoRap};
-}
-
-QList<QWidget*> MainWindow::writerMenu() const {
-    return {Biografia, Anacos, Cousiñas, Historias};
-}
-
-void MainWindow::setShown(const QList<QWidget*>& controls, bool shown) {
+void MainWindow::setShown(const QList<GraphicalButton*>& controls, bool shown) {
     for (QWidget* w : controls) w->setVisible(shown);
 }
 
@@ -252,9 +229,11 @@ void MainWindow::reportStartFailure(const QString& program, const QString& reaso
 }
 
 void MainWindow::Invisible() {
-    setShown({Imaxe, Presenta, Contido, Preguntas, Actividade}, false);
-    setShown(videoButtons(), false);
-    setShown(writerMenu(), false);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{Imaxe, Presenta, Contido, Preguntas, Actividade})
+        w->setVisible(false);
+    setShown(m_videos, false);
+    setShown(WriterMenu, false);
     ClosePlayerWindow();
 }
 
@@ -280,17 +259,89 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MainWindow::Acercade_Click() {
-    form.TextBuffer = info::aboutText();
-    m_platform.showMessage(this, MessageIcon::Question, info::AboutTitle, form.TextBuffer);
+    form.TextBuffer = m_unit.about(platformValues().name);
+    m_platform.showMessage(this, MessageIcon::Question, m_unit.aboutTitle, form.TextBuffer);
 }
 
 void MainWindow::Axuda_Click() {
-    form.TextBuffer = info::helpText(player::folderOf(player::PlayerPath));
-    m_platform.showMessage(this, MessageIcon::Question, info::HelpTitle, form.TextBuffer);
+    form.TextBuffer = m_unit.help(player::folderOf(platformValues().PlayerPath));
+    m_platform.showMessage(this, MessageIcon::Question, m_unit.helpTitle, form.TextBuffer);
 }
 
 void MainWindow::Rematar_Click() {
     ClosePlayerWindow();
     close();
     m_platform.endProgram();
+}
+
+// What a section button does follows from what its section shows.
+void MainWindow::Section_Click(int index) {
+    const unit::Section& section = m_unit.sections[index];
+    if (section.shows == unit::Shows::WriterMenu) {
+        // Its own partial reset: the video buttons that would stand over the photo go, the
+        // others keep their state.
+        Preguntas->setVisible(false);
+        Actividade->setVisible(false);
+        Contido->setVisible(false);
+        for (int i = 0; i < m_videos.size(); ++i)
+            if (m_unit.videos[i].hiddenByWriterMenu) m_videos[i]->setVisible(false);
+        ClosePlayerWindow();
+        setShown(WriterMenu, true);
+        Imaxe->setVisible(true);
+        Presenta->setVisible(true);
+        return;
+    }
+    Invisible();
+    if (section.shows == unit::Shows::Quiz) {
+        Preguntas->setVisible(true);
+        Preguntas->restart();
+        return;
+    }
+    TextLabel* target = section.shows == unit::Shows::Actividade ? Actividade : Contido;
+    if (section.tail) form.TextBuffer = section.tail();
+    target->setVisible(true);
+    target->setCaption(section.text({form.RuleLine, form.LongRuleLine}));
+    if (section.tail) target->setCaption(target->caption() + form.TextBuffer);
+    if (section.withVideos) setShown(m_videos, true);
+}
+
+// The writer sections keep the sub-menu, the player and the video buttons as they are.
+void MainWindow::WriterSection_Click(int index) {
+    if (Preguntas->isVisible()) Preguntas->setVisible(false);
+    Imaxe->setVisible(false);
+    Presenta->setVisible(false);
+    Contido->setVisible(true);
+    Actividade->setVisible(false);
+    Contido->setCaption(m_unit.writerMenu[index].text());
+}
+
+// One operation for every video button; only the file differs.
+void MainWindow::Video_Click(int index) {
+    Preguntas->setVisible(false);
+    Actividade->setVisible(false);
+    setShown(m_videos, false);
+    StartPlayer(m_unit.videos[index].file, PlayerWindowStyle::NormalFocus);
+}
+
+// A restart, not a switch: one player window goes and a new song player starts.
+void MainWindow::Musica_Click() {
+    Preguntas->setVisible(false);
+    Actividade->setVisible(false);
+    setShown(m_videos, false);
+    ClosePlayerWindow();
+    StartPlayer(m_unit.song, PlayerWindowStyle::MinimizedNoFocus);
+}
+
+// The program and the media path are handed over as separate arguments, never as one text
+// to re-split, so blanks in either can neither break the path nor start another program.
+void MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle) {
+    const ProcessStart start = player::playerStart(form.AppDir, mediaFileName, windowStyle);
+    form.PlayerCommand = player::commandLine(start);
+    const StartResult result = m_platform.startProcess(start);
+    if (!result.started) reportStartFailure(start.program, result.error);
+}
+
+void MainWindow::ClosePlayerWindow() {
+    form.PlayerHwnd = m_platform.findTopLevelWindow(player::PlayerWindowTitle);
+    m_platform.requestWindowClose(form.PlayerHwnd);
 }

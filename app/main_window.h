@@ -4,8 +4,11 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
-#include "app/platform.h"
+#include "app/control_table.h"
+#include "content/unit.h"
+#include "platform/platform.h"
 
 class GraphicalButton;
 class TextLabel;
@@ -19,7 +22,7 @@ struct FormVariables {
     QString AppDir;            // Form_Load
     QString RuleLine;          // Form_Load: 34 macrons
     QString LongRuleLine;      // Form_Load: 37 macrons
-    QString TextBuffer;        // About, Help, Recursos
+    QString TextBuffer;        // About, Help, a section with a tail
     QString PhotoPath;         // Form_Load
     QString PlayerCommand;     // StartPlayer: the last command line started
     QString MusicPicturePath;  // Form_Load
@@ -27,55 +30,42 @@ struct FormVariables {
     qint32 PlayerHwnd = 0;     // ClosePlayerWindow: the window found, 0 when none
 };
 
-// The one window, form name "Quelmorin", with its 37 controls at fixed places.
+// The one window, form name "Quelmorin": the unit's sections, writer menu and videos, and
+// what every unit has around them, all at fixed places.
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+    MainWindow(const unit::Unit& unit, Platform& platform, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     const FormVariables& variables() const { return form; }
     // Every control, in the order of the design table.
     const QList<QWidget*>& controls() const { return m_controls; }
+    const QList<ControlDesign>& design() const { return m_design; }
     QuizHost* quizHost() const { return Preguntas; }
 
     // Start-up, run once before the window is first shown.
     void Form_Load();
 
-    // Screen reset: hides the sixteen content controls and closes one player window.
+    // Screen reset: hides the content controls and closes one player window.
     void Invisible();
 
     // The external player.
     void StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle);
     void ClosePlayerWindow();
 
-    // Click handlers. Plain members rather than slots: moc cannot read the "ñ" of one.
+    // The handler a click on the named control runs, by its name: "Form_Click" for the bare
+    // window, else the control's name and "_Click" ("Introduccion_Click"). Empty for a name
+    // that is none of them.
+    std::function<void()> handler(const QString& name);
+
     void Form_Click();
-
-    void Introduccion_Click();
-    void Obxectivos_Click();
-    void Contidos_Click();
-    void Metodoloxia_Click();
-    void Secuenciacion_Click();
-    void Actividades_Click();
-    void Avaliacion_Click();
-    void Recursos_Click();
-
-    void Biografia_Click();
-    void Anacos_Click();
-    void Cousiñas_Click();
-    void Historias_Click();
-
-    void VideoVida_Click();
-    void VideoMerlo_Click();
-    void VideoArco_Click();
-    void VideoEscritores_Click();
-    void VideoAlumnos1_Click();
-    void VideoAlumnos2_Click();
-    void VideoRap_Click();
+    // The unit's buttons, by their place in its lists.
+    void Section_Click(int index);
+    void WriterSection_Click(int index);
+    void Video_Click(int index);
 
     void Musica_Click();
-
     void Acercade_Click();
     void Axuda_Click();
     void Rematar_Click();
@@ -88,41 +78,21 @@ private:
     void buildControls();
     void connectHandlers();
     QPixmap loadPicture(const QString& path);
-    void playVideo(const QString& videoFile);
-    // The seven video buttons and the WriterMenu, each in the order handlers walk them.
-    QList<QWidget*> videoButtons() const;
-    QList<QWidget*> writerMenu() const;
-    static void setShown(const QList<QWidget*>& controls, bool shown);
-    void showWriterSection(const QString& text);
+    QString unitFile(const QString& name) const;
+    static void setShown(const QList<GraphicalButton*>& controls, bool shown);
     void reportStartFailure(const QString& program, const QString& reason);
 
+    const unit::Unit& m_unit;
     Platform& m_platform;
     FormVariables form;
+    QList<ControlDesign> m_design;
     QList<QWidget*> m_controls;
     bool m_pressOnSurface = false;
 
-    // Section buttons.
-    GraphicalButton* Introduccion = nullptr;
-    GraphicalButton* Obxectivos = nullptr;
-    GraphicalButton* Contidos = nullptr;
-    GraphicalButton* Metodoloxia = nullptr;
-    GraphicalButton* Secuenciacion = nullptr;
-    GraphicalButton* Actividades = nullptr;
-    GraphicalButton* Avaliacion = nullptr;
-    GraphicalButton* Recursos = nullptr;
-    // Writer-profile buttons, the WriterMenu.
-    GraphicalButton* Biografia = nullptr;
-    GraphicalButton* Anacos = nullptr;
-    GraphicalButton* Cousiñas = nullptr;
-    GraphicalButton* Historias = nullptr;
-    // Video buttons.
-    GraphicalButton* VideoVida = nullptr;
-    GraphicalButton* VideoMerlo = nullptr;
-    GraphicalButton* VideoArco = nullptr;
-    GraphicalButton* VideoEscritores = nullptr;
-    GraphicalButton* VideoAlumnos1 = nullptr;
-    GraphicalButton* VideoAlumnos2 = nullptr;
-    GraphicalButton* VideoRap = nullptr;
+    // The unit's buttons, in the order of its lists.
+    QList<GraphicalButton*> m_sections;
+    QList<GraphicalButton*> WriterMenu;
+    QList<GraphicalButton*> m_videos;
     // Labels.
     TextLabel* Contido = nullptr;
     TextLabel* Actividade = nullptr;
@@ -130,7 +100,7 @@ private:
     // Images.
     Picture* Imaxe = nullptr;
     Picture* Velk = nullptr;
-    QList<Picture*> m_badges;  // B1 to B8
+    QList<Picture*> m_badges;  // B1, B2, ...
     PictureButton* Musica = nullptr;
     PictureButton* Axuda = nullptr;
     PictureButton* Acercade = nullptr;

@@ -72,7 +72,6 @@ public:
         return *this;
     }
 
-    const QString& str() const { return m_text; }
     operator QString() const { return m_text; }
 
 private:

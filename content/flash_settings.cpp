@@ -8,8 +8,6 @@ namespace flash {
 
 namespace {
 
-const QString MoviePath = QStringLiteral("c:\\Veltarin\\f20.swf");
-
 // Where the honoured settings sit in the run (0-based).
 constexpr int MovieAt = 1;
 constexpr int WindowModeAt = 3;
@@ -115,11 +113,11 @@ Value noObject() {
     return v;
 }
 
-const QList<Value>& designValues() {
-    static const QList<Value> values = {
+QList<Value> designValues(const QString& movie) {
+    return {
         string({}),             //  1
-        string(MoviePath),      //  2 the movie to load
-        string(MoviePath),      //  3 the movie to load, second copy
+        string(movie),          //  2 the movie to load
+        string(movie),          //  3 the movie to load, second copy
         string(u"Window"_qs),   //  4 window mode
         boolean(false),         //  5
         boolean(true),          //  6
@@ -142,7 +140,14 @@ const QList<Value>& designValues() {
         string(u"all"_qs),      // 23
         string(u"false"_qs),    // 24
     };
-    return values;
+}
+
+QByteArray designBlock(const QString& movie, int widthTwips, int heightTwips) {
+    Settings settings;
+    settings.widthHimetric = himetricFromTwips(widthTwips);
+    settings.heightHimetric = himetricFromTwips(heightTwips);
+    settings.values = designValues(movie);
+    return encode(settings);
 }
 
 qint32 himetricFromTwips(int twips) {
@@ -210,7 +215,7 @@ Decoded decode(const QByteArray& block) {
     if (version != BlockVersion)
         return refuse(QStringLiteral("unknown layout version %1").arg(version));
 
-    const QList<Value>& layout = designValues();
+    static const QList<Value> layout = designValues({});
     for (qsizetype i = 0; i < layout.size(); ++i) {
         const QString which = QStringLiteral("value %1").arg(i + 1);
         quint16 code = 0;

@@ -53,8 +53,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The 24 values as the window design holds them.
-const QList<Value>& designValues();
+// The 24 values as the window design holds them, for the quiz movie `movie`.
+QList<Value> designValues(const QString& movie);
 
 // 1 inch is 1440 twips and 2540 HIMETRIC units (hundredths of a millimetre).
 qint32 himetricFromTwips(int twips);
@@ -65,6 +65,9 @@ struct Decoded {
     std::optional<Settings> settings;
     QString error;  // why the block was refused; empty on success
 };
+
+// The block the window design stores for a quiz control of that size playing `movie`.
+QByteArray designBlock(const QString& movie, int widthTwips, int heightTwips);
 
 // Accepts only a block of exactly the stored layout: the magic, the version, then the
 // values with the type the design gives each place, every length inside the block and

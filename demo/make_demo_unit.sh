@@ -1,14 +1,26 @@
 #!/bin/bash
 # Draws the demo unit into OUTDIR: the portrait, the music and association pictures, the
-# background song and the seven videos that a real unit's files replace. Everything is made
-# from scratch and the same bytes come out on every run.
+# background song and the videos that a real unit's files replace, under the names MANIFEST
+# gives ("kind<TAB>file[<TAB>title]" a line, as the unit's description prints them).
+# Everything is made from scratch and the same bytes come out on every run.
 set -euo pipefail
 
-if [[ $# -ne 1 ]]; then
-    echo "usage: $0 OUTDIR" >&2
+if [[ $# -ne 2 ]]; then
+    echo "usage: $0 OUTDIR MANIFEST" >&2
     exit 2
 fi
 out=$1
+declare -A file=()
+videos=()
+while IFS=$'\t' read -r kind name title; do
+    case $kind in
+        video) videos+=("$name"$'\t'"$title") ;;
+        *) file[$kind]=$name ;;
+    esac
+done <"$2"
+for kind in photo music logo song; do
+    [[ -n ${file[$kind]:-} ]] || { echo "$0: the manifest names no $kind" >&2; exit 1; }
+done
 
 for tool in convert ffmpeg sox; do
     command -v "$tool" >/dev/null || { echo "$0: $tool is missing" >&2; exit 1; }
@@ -53,7 +65,7 @@ convert -size 257x280 gradient:'#f4ecd8-#c9b894' \
     -stroke '#8a4040' -fill none -draw 'arc 116,148 140,160 20,160' \
     -stroke none -fill '#3b2f22cc' -draw 'rectangle 0,240 256,279' \
     -font "$serif_bold" -pointsize 26 -fill '#f8edc8' -gravity south -annotate +0+6 'Bremondo' \
-    "${im_plain[@]}" -quality 88 "$out/Retrato.jpg"
+    "${im_plain[@]}" -quality 88 "$out/${file[photo]}"
 
 # Musicafondo.jpg: two beamed quavers, bold enough to survive being squeezed into 33 x 33.
 convert -size 132x132 xc:'#ffd23f' \
@@ -62,14 +74,14 @@ convert -size 132x132 xc:'#ffd23f' \
     -draw 'translate 96,88 rotate -25 ellipse 0,0 18,12 0,360' \
     -draw 'rectangle 44,34 54,98' -draw 'rectangle 102,22 112,86' \
     -draw 'polygon 44,34 112,18 112,36 44,52' \
-    "${im_plain[@]}" -quality 90 "$out/Musicafondo.jpg"
+    "${im_plain[@]}" -quality 90 "$out/${file[music]}"
 
 # velk.gif: the association's letters on a blue plate, in the logo box's 41:33 proportion.
 convert -size 82x66 xc:white \
     -fill '#1f4e9a' -draw 'roundrectangle 1,1 80,64 10,10' \
     -fill '#f5c400' -draw 'rectangle 8,50 73,55' \
     -font "$sans_bold" -pointsize 24 -fill white -gravity center -annotate +0-5 'VELK' \
-    "${im_plain[@]}" "$out/velk.gif"
+    "${im_plain[@]}" "$out/${file[logo]}"
 
 # Peleriño.mp3: a little tune in G major, plucked, over a soft bass; about 12 seconds.
 beat=8268  # samples at 22050 Hz: 0.375 s
@@ -94,7 +106,7 @@ sox -R -D "${notes[@]}" "$tmp/melody.wav"
 sox -R -D "${bars[@]}" "$tmp/bass.wav"
 sox -R -D -m "$tmp/melody.wav" "$tmp/bass.wav" "$tmp/song.wav" fade t 0 0 1.2 reverb 30
 ffmpeg "${ff_plain[@]}" -i "$tmp/song.wav" -c:a libmp3lame -b:a 64k -ar 22050 -ac 1 \
-    -flags +bitexact "${ff_out[@]}" "$out/Peleriño.mp3"
+    -flags +bitexact "${ff_out[@]}" "$out/${file[song]}"
 
 # The seven videos: each title on its own colour, a dot crossing the bottom, and a tone.
 video() {  # file, title, background colour, tone in Hz
@@ -109,10 +121,9 @@ video() {  # file, title, background colour, tone in Hz
         -c:a libmp3lame -b:a 32k -ac 1 -flags:a +bitexact \
         "${ff_out[@]}" -f flv "$out/$file"
 }
-video VidaeVoz.flv 'Vida e Voz' '#8e2a2a' 392
-video Merlo.flv 'O Merlo' '#2a5e8e' 440
-video Arco.flv 'Arco da Vella' '#6a2a8e' 494
-video user@example.com 'Falan Escritor@s' '#2a7a4a' 523
-video Afrol.flv 'A Frol' '#b0602a' 587
-video Erasti.flv 'Eras ti' '#2a7a7a' 659
-video TarabelRap.flv 'Rap de Tarabel' '#333333' 330
+# Each its own colour and tone, in the unit's order.
+colours=('#8e2a2a' '#2a5e8e' '#6a2a8e' '#2a7a4a' '#b0602a' '#2a7a7a' '#333333')
+tones=(392 440 494 523 587 659 330)
+for i in "${!videos[@]}"; do
+    video "${videos[$i]%%$'\t'*}" "${videos[$i]#*$'\t'}" "${colours[i % 7]}" "${tones[i % 7]}"
+done

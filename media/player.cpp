@@ -1,15 +1,14 @@
 #include "media/player.h"
 
-#include "app/main_window.h"
-
 namespace player {
 
 ProcessStart playerStart(const QString& appDir, const QString& mediaFileName,
                          PlayerWindowStyle style) {
+    const PlatformValues& platform = platformValues();
     ProcessStart start;
-    start.program = PlayerPath;
+    start.program = platform.PlayerPath;
     start.arguments = PlayerOptions;
-    start.arguments << appDir + DirSeparator + mediaFileName;
+    start.arguments << appDir + platform.DirSeparator + mediaFileName;
     start.environment = PlayerEnvironment;
     start.style = style;
     return start;
@@ -27,21 +26,7 @@ QString commandLine(const ProcessStart& start) {
 }
 
 QString folderOf(const QString& path) {
-    return path.left(path.lastIndexOf(DirSeparator) + 1);
+    return path.left(path.lastIndexOf(platformValues().DirSeparator) + 1);
 }
 
 }  // namespace player
-
-// The program and the media path are handed over as separate arguments, never as one text
-// to re-split, so blanks in either can neither break the path nor start another program.
-void MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle) {
-    const ProcessStart start = player::playerStart(form.AppDir, mediaFileName, windowStyle);
-    form.PlayerCommand = player::commandLine(start);
-    const StartResult result = m_platform.startProcess(start);
-    if (!result.started) reportStartFailure(start.program, result.error);
-}
-
-void MainWindow::ClosePlayerWindow() {
-    form.PlayerHwnd = m_platform.findTopLevelWindow(player::PlayerWindowTitle);
-    m_platform.requestWindowClose(form.PlayerHwnd);
-}

@@ -3,19 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
-// The external media player: where it is, how it is started and which window is its own.
+// The external media player: how it is started and which window is its own. Where it is
+// comes with the platform.
 namespace player {
-
-#ifdef Q_OS_WIN
-inline const QString PlayerPath =
-    QStringLiteral("C:\\Archivos de programa\\VideoLAN\\VLC\\vlc.exe");
-inline constexpr QChar DirSeparator = u'\\';
-#else
-inline const QString PlayerPath = QStringLiteral("/usr/bin/vlc");
-inline constexpr QChar DirSeparator = u'/';
-#endif
 
 inline const QString PlayerWindowTitle = QStringLiteral("VLC media player");
 

@@ -4,9 +4,15 @@
 set -euo pipefail
 user=${1:?user name}
 if ! id "$user" >/dev/null 2>&1; then
-    useradd --system --create-home --shell /usr/sbin/nologin "$user"
+    # Another run may have made it meanwhile.
+    useradd --system --create-home --home-dir "/var/lib/$user" --shell /usr/sbin/nologin \
+        "$user" || id "$user" >/dev/null
 fi
 home=$(getent passwd "$user" | cut -d: -f6)
+if [ ! -d "$home" ]; then
+    mkdir -p "$home"
+    chown "$user:" "$home"
+fi
 if ! grep -q '^ *[0-9]' /proc/asound/cards 2>/dev/null && [ ! -f "$home/.asoundrc" ]; then
     printf 'pcm.!default { type null }\n' > "$home/.asoundrc"
     chown "$user:" "$home/.asoundrc"

@@ -28,9 +28,7 @@ fi
 # their reach: let those two users, and no one else, pass through the folders above it.
 if [ "$(id -u)" -eq 0 ]; then
     scripts/player-user.sh quelmorin
-    id quelmorin-test >/dev/null 2>&1 ||
-        useradd --system --create-home --home-dir /var/lib/quelmorin-test \
-            --shell /usr/sbin/nologin quelmorin-test
+    scripts/player-user.sh quelmorin-test
     dir=$PWD
     while :; do
         for user in quelmorin quelmorin-test; do

@@ -1,10 +1,12 @@
-# texts: their layout, their fit in the labels and their spelling
-quelmorin_test(test_texts test_texts.cpp)
-quelmorin_test(test_text_fit test_text_fit.cpp)
+# The unit's texts: their layout and their spelling. No widgets, no platform.
+quelmorin_test(test_texts SOURCES test_texts.cpp LIBS quelmorin_content)
 
-qt_add_executable(print_texts print_texts.cpp)
-target_link_libraries(print_texts PRIVATE quelmorin_core)
+add_executable(print_texts print_texts.cpp)
+target_link_libraries(print_texts PRIVATE quelmorin_content)
 add_test(NAME test_spelling
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/spelling.sh $<TARGET_FILE:print_texts>
                  ${CMAKE_CURRENT_SOURCE_DIR}/spelling-words.txt
                  ${CMAKE_CURRENT_SOURCE_DIR}/spelling-captions.txt)
+
+# The quiz control's settings block.
+quelmorin_test(test_flash_settings SOURCES test_flash_settings.cpp LIBS quelmorin_content)

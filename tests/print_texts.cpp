@@ -1,9 +1,9 @@
 // Prints every Galician text of the program, one after the other, for the spelling check.
 #include <QTextStream>
 
-#include "app/control_table.h"
-#include "app/info_texts.h"
+#include "content/info_texts.h"
 #include "content/section_texts.h"
+#include "content/unit.h"
 
 int main() {
     const QString rule(34, QChar(0xAF));
@@ -14,9 +14,17 @@ int main() {
          {texts::introduction(rule), texts::objectives(), texts::methodology(), texts::activities(),
           texts::sequencing(), texts::resourcesMain(longRule), texts::resourcesTail(),
           texts::biography(), texts::lifeDetails(), texts::tastes(), texts::publisher(),
-          info::aboutText(), info::helpText(QStringLiteral("/usr/bin/")), info::windowCaption(),
-          info::velkTooltip(), info::AboutTitle, info::HelpTitle})
+          info::aboutText(QStringLiteral("GNU/Linux")), info::helpText(QStringLiteral("/usr/bin/")),
+          info::windowCaption(), info::velkTooltip(), info::AboutTitle, info::HelpTitle})
         out << text << '\n';
-    for (const ControlDesign& d : controlDesign()) out << d.caption << '\n' << d.tooltip << '\n';
+    const unit::Unit& u = unit::lumbral();
+    out << u.titleText << '\n' << u.photoTooltip << '\n';
+    for (const unit::Section& s : u.sections) out << s.caption << '\n' << s.tooltip << '\n';
+    for (const unit::WriterSection& w : u.writerMenu) out << w.caption << '\n' << w.tooltip << '\n';
+    for (const unit::Video& v : u.videos) out << v.caption << '\n' << v.tooltip << '\n';
+    // The window's own tooltips, the same for every unit.
+    for (const char* tip : {"Escoitar Música de Fondo", "Pequena Axuda On-Line",
+                            "Datos sobre o Autor e Versión do Programa", "Saída do Programa"})
+        out << QString::fromUtf8(tip) << '\n';
     return 0;
 }

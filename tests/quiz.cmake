@@ -1,9 +1,9 @@
-# The quiz host: its settings block, its refusals, and the real emulator on small movies.
-quelmorin_test(test_flash_settings test_flash_settings.cpp)
-quelmorin_test(test_quiz_host test_quiz_host.cpp)
-target_link_libraries(test_quiz_host PRIVATE quelmorin_testing)
+# The quiz host: its refusals, its place in the window, and the real emulator on small movies.
+quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h
+               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
 
 # The movies the emulator is tested on, written by the committed generator.
+set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/swf/make_swf.py)
 set(_quiz_fixtures)
 foreach(kind background shape frames broken not_flash)
   set(_swf ${CMAKE_CURRENT_BINARY_DIR}/swf/${kind}.swf)
@@ -29,13 +29,16 @@ add_custom_target(quelmorin_quiz_test_files
   DEPENDS ${_quiz_fixtures} ${_player_dir}/ruffle ${_player_dir}/quelmorin-quiz.so
           quelmorin_quiz_files)
 
-quelmorin_test(test_quiz_player test_quiz_player.cpp)
+quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h
+               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
 set_target_properties(test_quiz_player PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
-target_link_libraries(test_quiz_player PRIVATE quelmorin_testing)
 target_compile_definitions(test_quiz_player
   PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
 add_dependencies(test_quiz_player quelmorin_quiz_test_files)
-set_tests_properties(test_quiz_player PROPERTIES LABELS webengine TIMEOUT 400)
+# The program turns the engine's sandbox off only where its desktop backend finds root; the
+# tests run the host without one, as root in CI.
+set_tests_properties(test_quiz_player PROPERTIES LABELS webengine TIMEOUT 400
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
 
 # The settings decoder under libFuzzer, for a bounded time, where clang provides it.
 option(QUELMORIN_FUZZ "Fuzz the quiz settings decoder when clang's libFuzzer is available" ON)

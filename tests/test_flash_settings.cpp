@@ -2,7 +2,6 @@
 #include <QtEndian>
 
 #include "content/flash_settings.h"
-#include "content/quiz_host.h"
 
 class TestFlashSettings : public QObject {
     Q_OBJECT
@@ -99,6 +98,12 @@ QByteArray patched(QByteArray block, int offset, const QByteArray& bytes) {
     return block;
 }
 
+// The block the window design stores: the unit's movie in a quiz control of 7815 x 7455
+// twips.
+QByteArray designBlock() {
+    return flash::designBlock(u"c:\\Veltarin\\f20.swf"_qs, 7815, 7455);
+}
+
 }  // namespace
 
 void TestFlashSettings::designBlockLayout_data() {
@@ -110,7 +115,7 @@ void TestFlashSettings::designBlockLayout_data() {
 void TestFlashSettings::designBlockLayout() {
     QFETCH(int, offset);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(quizDesignSettings().mid(offset, bytes.size()).toHex(' '), bytes.toHex(' '));
+    QCOMPARE(designBlock().mid(offset, bytes.size()).toHex(' '), bytes.toHex(' '));
 }
 
 // The pieces follow one another without a gap and cover the whole block.
@@ -121,17 +126,17 @@ void TestFlashSettings::designBlockTiles() {
         whole += p.bytes;
     }
     QCOMPARE(whole.size(), 312);
-    QCOMPARE(quizDesignSettings(), whole);
+    QCOMPARE(designBlock(), whole);
 }
 
 void TestFlashSettings::roundTrip() {
-    const QByteArray block = quizDesignSettings();
+    const QByteArray block = designBlock();
     const flash::Decoded decoded = flash::decode(block);
     QVERIFY2(decoded.settings, qPrintable(decoded.error));
     const flash::Settings& s = *decoded.settings;
     QCOMPARE(s.widthHimetric, 13785);
     QCOMPARE(s.heightHimetric, 13150);
-    QCOMPARE(s.values, flash::designValues());
+    QCOMPARE(s.values, flash::designValues(u"c:\\Veltarin\\f20.swf"_qs));
     QCOMPARE(s.movie(), QStringLiteral("c:\\Veltarin\\f20.swf"));
     QCOMPARE(s.windowMode(), QStringLiteral("Window"));
     QCOMPARE(s.quality(), QStringLiteral("High"));
@@ -152,7 +157,7 @@ void TestFlashSettings::roundTrip() {
 }
 
 void TestFlashSettings::everyTruncationRefused() {
-    const QByteArray block = quizDesignSettings();
+    const QByteArray block = designBlock();
     for (int n = 0; n < block.size(); ++n) {
         const flash::Decoded d = flash::decode(block.left(n));
         QVERIFY2(!d.settings, qPrintable(QStringLiteral("accepted %1 bytes").arg(n)));
@@ -163,7 +168,7 @@ void TestFlashSettings::everyTruncationRefused() {
 void TestFlashSettings::corruptionRefused_data() {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QString>("error");
-    const QByteArray good = quizDesignSettings();
+    const QByteArray good = designBlock();
 
     QTest::newRow("other magic") << patched(good, 0, "gUfV") << "no \"gUfU\"";
     QTest::newRow("other version") << patched(good, 4, hex("11070000")) << "version 1809";

@@ -22,7 +22,7 @@ const QByteArray& designBlock() {
         flash::Settings s;
         s.widthHimetric = 13785;
         s.heightHimetric = 13150;
-        s.values = flash::designValues();
+        s.values = flash::designValues(u"c:\\Veltarin\\f20.swf"_qs);
         return flash::encode(s);
     }();
     return block;

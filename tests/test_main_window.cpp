@@ -101,7 +101,7 @@ void TestMainWindow::controlsAreWhereDesigned() {
     QFETCH(QString, tooltip);
 
     RecordingPlatform platform;
-    MainWindow window(platform);
+    MainWindow window(unit::lumbral(), platform);
     auto* w = window.findChild<QWidget*>(name);
     QVERIFY(w);
     QCOMPARE(w->geometry(), geometry);
@@ -112,7 +112,7 @@ void TestMainWindow::controlsAreWhereDesigned() {
 
 void TestMainWindow::thirtySevenControls() {
     RecordingPlatform platform;
-    MainWindow window(platform);
+    MainWindow window(unit::lumbral(), platform);
     QCOMPARE(window.controls().size(), 37);
     QCOMPARE(window.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size(), 19);
     QCOMPARE(window.objectName(), QStringLiteral("Quelmorin"));
@@ -123,7 +123,7 @@ void TestMainWindow::thirtySevenControls() {
 
 void TestMainWindow::windowAndFonts() {
     RecordingPlatform platform;
-    MainWindow window(platform);
+    MainWindow window(unit::lumbral(), platform);
     QCOMPARE(window.size(), QSize(712, 566));
     QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(!window.windowIcon().isNull());
@@ -237,7 +237,7 @@ void TestMainWindow::longCaptionsWrap() {
     QFETCH(QString, name);
     QFETCH(int, lines);
     RecordingPlatform platform;
-    MainWindow window(platform);
+    MainWindow window(unit::lumbral(), platform);
     auto* button = window.findChild<GraphicalButton*>(name);
     QCOMPARE(captionLines(button), lines);
     // The face is the button's own colour, not the style's.
@@ -247,7 +247,7 @@ void TestMainWindow::longCaptionsWrap() {
 
 void TestMainWindow::pointers() {
     RecordingPlatform platform;
-    MainWindow window(platform);
+    MainWindow window(unit::lumbral(), platform);
     const QStringList handControls{"Musica", "Axuda", "Acercade", "Rematar"};
     for (QWidget* w : window.controls()) {
         const bool hand = qobject_cast<QPushButton*>(w) || handControls.contains(w->objectName());
@@ -359,7 +359,8 @@ void TestMainWindow::aboutAndHelpBoxes() {
     QCOMPARE(help.icon, MessageIcon::Question);
     // The buffer holds the box last shown; the help names the player's folder.
     QCOMPARE(f.window.variables().TextBuffer, help.text);
-    QVERIFY(help.text.contains(QStringLiteral("\"%1\"").arg(player::folderOf(player::PlayerPath))));
+    QVERIFY(help.text.contains(
+        QStringLiteral("\"%1\"").arg(player::folderOf(platformValues().PlayerPath))));
     QVERIFY(about.text.contains(QStringLiteral("VERSIÓN: 1.0. ")));
     QVERIFY(!about.text.contains(u'\r') && !help.text.contains(u'\r'));
 }
@@ -433,25 +434,25 @@ void TestMainWindow::musicCommandLine() {
     WindowFixture f(appDir);
     const ProcessStart& start = f.platform.starts.first();
     // The program and the media path reach the process as they are, never re-split.
-    QCOMPARE(start.program, player::PlayerPath);
+    QCOMPARE(start.program, platformValues().PlayerPath);
     QCOMPARE(start.arguments, player::PlayerOptions + QStringList{mediaPath});
     QCOMPARE(start.environment, player::PlayerEnvironment);
     QCOMPARE(f.window.variables().PlayerCommand,
              QStringLiteral("\"%1\" --no-qt-name-in-title --no-qt-privacy-ask \"%2\"")
-                 .arg(player::PlayerPath, mediaPath));
+                 .arg(platformValues().PlayerPath, mediaPath));
 }
 
 // A missing player is reported once per attempt, naming it, and the program carries on.
 void TestMainWindow::playerThatCannotStart() {
-    UnitFolder unit;
+    UnitFolder folder;
     RecordingPlatform platform;
-    platform.appDir = unit.dir.path();
+    platform.appDir = folder.dir.path();
     platform.startError = QStringLiteral("No such file or directory");
-    MainWindow window(platform);
+    MainWindow window(unit::lumbral(), platform);
     window.Form_Load();
     QCOMPARE(platform.messages.size(), 1);
     QCOMPARE(platform.messages[0].icon, MessageIcon::Warning);
-    QVERIFY(platform.messages[0].text.contains(player::PlayerPath));
+    QVERIFY(platform.messages[0].text.contains(platformValues().PlayerPath));
     QVERIFY(platform.messages[0].text.contains(QStringLiteral("No such file or directory")));
     QVERIFY(!platform.ended);
     // The rest of the load ran: title set, sections hidden.

@@ -75,7 +75,7 @@ void TestMusic::musicClick() {
              QStringList({"find", QStringLiteral("close %1").arg(closed), "start"}));
     QCOMPARE(f.window.variables().PlayerHwnd, closed);
     const ProcessStart& start = f.platform.starts.first();
-    QCOMPARE(start.program, player::PlayerPath);
+    QCOMPARE(start.program, platformValues().PlayerPath);
     QCOMPARE(start.arguments.last(), f.platform.appDir + QStringLiteral("/Peleriño.mp3"));
     QCOMPARE(start.style, PlayerWindowStyle::MinimizedNoFocus);
     // One window gone if there was one, and the new song's window.

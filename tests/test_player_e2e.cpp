@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "media/desktop_platform.h"
 #include "media/player.h"
+#include "platform/x11/desktop_platform.h"
 #include "test_x11_display.h"
 
 // The program's window driven in this process, over the real desktop platform, with the
@@ -142,8 +142,8 @@ int TestPlayerE2E::runningPlayers() const {
 void TestPlayerE2E::initTestCase() {
     if (geteuid() == 0)
         QSKIP("The player will not run as root; CTest runs this test as an unprivileged user.");
-    QVERIFY2(QFileInfo(player::PlayerPath).isExecutable(),
-             qPrintable(player::PlayerPath + " is missing (scripts/debian-packages.txt)"));
+    QVERIFY2(QFileInfo(platformValues().PlayerPath).isExecutable(),
+             qPrintable(platformValues().PlayerPath + " is missing (scripts/debian-packages.txt)"));
 
     QString error;
     QVERIFY2(m_display.start(&error), qPrintable(error));
@@ -160,7 +160,7 @@ void TestPlayerE2E::initTestCase() {
     }
 
     m_platform = std::make_unique<RecordingDesktop>(m_unitDir);
-    m_window = std::make_unique<MainWindow>(*m_platform);
+    m_window = std::make_unique<MainWindow>(unit::lumbral(), *m_platform);
 }
 
 void TestPlayerE2E::loadStartsTheSongMinimised() {
@@ -215,7 +215,7 @@ void TestPlayerE2E::musicButtonRestartsOnePlayer() {
 // the handler is called directly to start a video while the song plays.
 void TestPlayerE2E::videoLeavesTheSongPlaying() {
     const qint64 song = startedPid(2);
-    m_window->VideoMerlo_Click();
+    m_window->handler(u"VideoMerlo_Click"_qs)();
     QCOMPARE(m_platform->results.size(), 4);
     quint32 video = 0;
     QVERIFY2(waitForPlayerWindow(startedPid(3), &video), "the video's window is not the top one");
@@ -239,7 +239,7 @@ void TestPlayerE2E::exitClosesOneWindow() {
     QVERIFY(waitForPlayerWindow(song, &songWindow));
     QVERIFY(processRunning(song));
     QCOMPARE(runningPlayers(), 1);
-    QVERIFY2(m_platform->messages.filter(player::PlayerPath).isEmpty(),
+    QVERIFY2(m_platform->messages.filter(platformValues().PlayerPath).isEmpty(),
              qPrintable(m_platform->messages.join(u'\n')));
 }
 

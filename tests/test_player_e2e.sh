@@ -1,29 +1,19 @@
 #!/bin/sh
 # Runs the end-to-end player test as an unprivileged user, since the player refuses to run
 # as root. These machines have no sound card, so that user's sound goes to ALSA's null
-# device. Usage: test_player_e2e.sh TEST_BINARY BUILD_DIR
+# device. Usage: test_player_e2e.sh TEST_BINARY BUILD_DIR PLAYER_USER_SCRIPT
 set -eu
 binary=$1
 build_dir=$2
+player_user=$3
 
 if [ "$(id -u)" -ne 0 ]; then
     exec "$binary"
 fi
 
 user=quelmorin-test
-if ! id "$user" >/dev/null 2>&1; then
-    useradd --system --create-home --home-dir "/var/lib/$user" --shell /usr/sbin/nologin "$user" ||
-        id "$user" >/dev/null  # another run may have made it meanwhile
-fi
+"$player_user" "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
-if [ ! -d "$home" ]; then
-    mkdir -p "$home"
-    chown "$user:" "$home"
-fi
-if [ ! -e "$home/.asoundrc" ]; then
-    printf 'pcm.!default { type null }\n' >"$home/.asoundrc"
-    chown "$user:" "$home/.asoundrc"
-fi
 
 chmod -R o+rX "$build_dir"
 if ! runuser -u "$user" -- test -x "$binary"; then

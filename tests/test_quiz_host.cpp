@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "content/quiz_host.h"
-#include "recording_platform.h"
+#include "content/quiz/quiz_host.h"
+#include "platform/recording/recording_platform.h"
 #include "test_quiz_engine.h"
 
 class TestQuizHost : public QObject {
@@ -67,7 +67,7 @@ void TestQuizHost::refusesWithAMessage_data() {
     QTest::addColumn<QByteArray>("movie");  // written at drive_c/Veltarin/f20.swf unless null
     QTest::addColumn<QString>("message");   // with "%1" for the movie's path
 
-    const QByteArray design = quizDesignSettings();
+    const QByteArray design = quizDesignSettings(unit::lumbral());
     QTest::newRow("movie missing") << design << QByteArray() << "falta o ficheiro «%1»";
     QTest::newRow("not a Flash movie") << design << QByteArray("<html>quiz</html>")
                                        << "O ficheiro «%1» non é unha película Flash.";
@@ -88,7 +88,7 @@ void TestQuizHost::refusesWithAMessage() {
     QTemporaryDir program;
     const QString moviePath = program.filePath("drive_c/Veltarin/f20.swf");
     if (!movie.isNull()) write(moviePath, movie);
-    QuizHost host(settings, program.path());
+    QuizHost host(settings, program.path(), platformValues().moduleSuffix);
     host.resize(521, 497);
     host.show();
     host.restart();
@@ -146,50 +146,28 @@ void TestQuizHost::visibilityFollowsHandlers() {
     QFETCH(QString, handler);
     QFETCH(bool, shownAfter);
 
-    const QHash<QString, void (MainWindow::*)()> handlers = {
-        {"Form_Click", &MainWindow::Form_Click},
-        {"Introduccion_Click", &MainWindow::Introduccion_Click},
-        {"Obxectivos_Click", &MainWindow::Obxectivos_Click},
-        {"Contidos_Click", &MainWindow::Contidos_Click},
-        {"Metodoloxia_Click", &MainWindow::Metodoloxia_Click},
-        {"Secuenciacion_Click", &MainWindow::Secuenciacion_Click},
-        {"Actividades_Click", &MainWindow::Actividades_Click},
-        {"Avaliacion_Click", &MainWindow::Avaliacion_Click},
-        {"Recursos_Click", &MainWindow::Recursos_Click},
-        {"Biografia_Click", &MainWindow::Biografia_Click},
-        {"Anacos_Click", &MainWindow::Anacos_Click},
-        {"Cousiñas_Click", &MainWindow::Cousiñas_Click},
-        {"Historias_Click", &MainWindow::Historias_Click},
-        {"VideoVida_Click", &MainWindow::VideoVida_Click},
-        {"VideoMerlo_Click", &MainWindow::VideoMerlo_Click},
-        {"VideoArco_Click", &MainWindow::VideoArco_Click},
-        {"VideoEscritores_Click", &MainWindow::VideoEscritores_Click},
-        {"VideoAlumnos1_Click", &MainWindow::VideoAlumnos1_Click},
-        {"VideoAlumnos2_Click", &MainWindow::VideoAlumnos2_Click},
-        {"VideoRap_Click", &MainWindow::VideoRap_Click},
-        {"Musica_Click", &MainWindow::Musica_Click},
-        {"Acercade_Click", &MainWindow::Acercade_Click},
-        {"Axuda_Click", &MainWindow::Axuda_Click},
-        {"Invisible", &MainWindow::Invisible},
-    };
-    QVERIFY(handlers.contains(handler));
-
     // No movie in the unit: the quiz shows its message and the engine stays unloaded.
-    QTemporaryDir unit;
+    QTemporaryDir unitDir;
     RecordingPlatform platform;
-    platform.appDir = unit.path();
-    MainWindow window(platform);
+    platform.appDir = unitDir.path();
+    MainWindow window(unit::lumbral(), platform);
     window.Form_Load();
     window.show();
     QuizHost* quiz = window.quizHost();
     QVERIFY(quiz->isHidden());
     if (quizShown) {
-        window.Avaliacion_Click();
+        window.handler(u"Avaliacion_Click"_qs)();
         QVERIFY(quiz->isVisible());
         QCOMPARE(quiz->state(), QuizHost::State::Failed);
     }
 
-    (window.*handlers.value(handler))();
+    if (handler == u"Invisible") {
+        window.Invisible();
+    } else {
+        const std::function<void()> run = window.handler(handler);
+        QVERIFY2(run, qPrintable(handler));
+        run();
+    }
     QCOMPARE(quiz->isVisible(), shownAfter);
     QVERIFY(!webEngineLoaded());
 }

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "content/quiz_host.h"
-#include "recording_platform.h"
+#include "content/quiz/quiz_host.h"
+#include "platform/recording/recording_platform.h"
 #include "test_quiz_engine.h"
 
 class TestQuizPlayer : public QObject {
@@ -74,7 +74,8 @@ void TestQuizPlayer::useMovie(const QString& name) {
 }
 
 void TestQuizPlayer::initTestCase() {
-    m_host = std::make_unique<QuizHost>(quizDesignSettings(), m_program.path());
+    m_host = std::make_unique<QuizHost>(quizDesignSettings(unit::lumbral()), m_program.path(),
+                                        platformValues().moduleSuffix);
     m_host->resize(521, 497);
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
@@ -146,11 +147,11 @@ void TestQuizPlayer::emulatorFailureSaidInGalician() {
 // hides it.
 void TestQuizPlayer::throughTheWindow() {
     m_host.reset();
-    QTemporaryDir unit;
-    place(QStringLiteral("frames"), unit.path());
+    QTemporaryDir unitDir;
+    place(QStringLiteral("frames"), unitDir.path());
     RecordingPlatform platform;
-    platform.appDir = unit.path();
-    MainWindow window(platform);
+    platform.appDir = unitDir.path();
+    MainWindow window(unit::lumbral(), platform);
     window.Form_Load();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

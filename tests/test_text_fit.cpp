@@ -20,7 +20,7 @@ private slots:
 namespace {
 
 QSize designSize(const QString& name) {
-    for (const ControlDesign& d : controlDesign())
+    for (const ControlDesign& d : controlDesign(unit::lumbral()))
         if (d.name == name) return {toPixels(d.width), toPixels(d.height)};
     return {};
 }

@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/info_texts.h"
+#include "content/info_texts.h"
 #include "content/section_texts.h"
 
 // The line layout of every long text: where its empty lines, bullets, indents and underlines
@@ -102,8 +102,8 @@ void TestTexts::layout_data() {
     QTest::newRow("Historias") << texts::publisher() << 0 << none << none << true
                                << QList<int>{10, 14, 2} << repeated(0, 2) << 1 << 4
                                << QList<Indent>{} << 26;
-    QTest::newRow("About") << info::aboutText() << 0 << none << none << true << QList<int>{6, 2}
-                           << QList<int>{1} << 1 << 3 << QList<Indent>{} << 9;
+    QTest::newRow("About") << info::aboutText(u"GNU/Linux"_qs) << 0 << none << none << true
+                           << QList<int>{6, 2} << QList<int>{1} << 1 << 3 << QList<Indent>{} << 9;
     for (const QString& folder : {LinuxPlayerFolder, WindowsPlayerFolder}) {
         QTest::addRow("Help, player in %s", qPrintable(folder))
             << info::helpText(folder) << 0 << none << none << true << QList<int>{4, 5, 4, 3}
@@ -170,7 +170,7 @@ void TestTexts::layout() {
 }
 
 void TestTexts::aboutLines() {
-    const QStringList lines = info::aboutText().split(u'\n');
+    const QStringList lines = info::aboutText(u"GNU/Linux"_qs).split(u'\n');
     QCOMPARE(lines.size(), 9);
     QVERIFY(lines[0].startsWith(QString(Bullet) + " Quelmorin"));
     QVERIFY(lines[1].startsWith("   AUTOR: ") && lines[1].endsWith(")."));

@@ -4,8 +4,8 @@
 #include <QTest>
 #include <memory>
 
-#include "media/desktop_platform.h"
 #include "media/player.h"
+#include "platform/x11/desktop_platform.h"
 #include "test_x11_display.h"
 
 // The desktop platform against real windows of other processes on an X server of the

@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "recording_platform.h"
+#include "platform/recording/recording_platform.h"
 
 // A unit folder holding the three pictures the window loads at start.
 struct UnitFolder {
@@ -24,12 +24,12 @@ struct UnitFolder {
 // The real window over the recording platform, loaded as at start. Without a folder
 // given, it runs on a unit folder with its pictures in place.
 struct WindowFixture {
-    UnitFolder unit;
+    UnitFolder folder;
     RecordingPlatform platform;
-    MainWindow window{platform};
+    MainWindow window{unit::lumbral(), platform};
 
     explicit WindowFixture(const QString& appDir = {}) {
-        platform.appDir = appDir.isEmpty() ? unit.dir.path() : appDir;
+        platform.appDir = appDir.isEmpty() ? folder.dir.path() : appDir;
         window.Form_Load();
     }
 

@@ -3,7 +3,6 @@
 // network, follows no link and opens no window.
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -49,9 +48,6 @@ void prepareEngine() {
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
-    // The engine's sandbox cannot start for root, and would take the quiz down with it.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 // Serves the page, the emulator's files and the one movie; every other address fails.
@@ -139,8 +135,12 @@ public:
 private:
     void start();
     void titleChanged(const QString& title);
-    void report(const std::function<void()>& news) {
-        if (news) news();
+    // The host may leave either callback unset.
+    void reportPlaying() {
+        if (playing) playing();
+    }
+    void reportFailed(const QString& why) {
+        if (failed) failed(why);
     }
 
     QWebEngineProfile* m_profile = nullptr;
@@ -192,13 +192,13 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
         if (ok)
             start();
         else
-            report([this] { failed(u"the player page did not load"_qs); });
+            reportFailed(u"the player page did not load"_qs);
     });
     QObject::connect(m_page, &QWebEnginePage::titleChanged, m_page,
                      [this](const QString& title) { titleChanged(title); });
     QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_page, [this] {
         m_pageReady = m_pageLoading = false;
-        report([this] { failed(u"the page's process ended"_qs); });
+        reportFailed(u"the page's process ended"_qs);
     });
 
     m_view = new QWebEngineView(parent);
@@ -246,9 +246,9 @@ void WebQuizView::titleChanged(const QString& title) {
     const QRegularExpressionMatch m = news.match(title);
     if (!m.hasMatch() || m.captured(1).toInt() != m_attempt) return;
     if (m.captured(2) == u"playing")
-        report(playing);
+        reportPlaying();
     else
-        report([this, why = m.captured(3)] { failed(why); });
+        reportFailed(m.captured(3));
 }
 
 }  // namespace

@@ -3,8 +3,18 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <memory>
 
 class QWidget;
+
+// What differs from one kind of desktop to another, given by the backend chosen at build
+// time.
+struct PlatformValues {
+    QString PlayerPath;    // the external media player
+    QChar DirSeparator;    // between a folder and a name in the paths handed out
+    QString moduleSuffix;  // of a loadable module, with its dot
+    QString name;          // the system, as the About box names it
+};
 
 // How a started program's first window should appear.
 enum class PlayerWindowStyle : int {
@@ -55,3 +65,7 @@ public:
     // Ends the program at once; no further events are handled.
     virtual void endProgram() = 0;
 };
+
+// The chosen backend's values and its real desktop; the one place the program meets it.
+const PlatformValues& platformValues();
+std::unique_ptr<Platform> makeDesktopPlatform();

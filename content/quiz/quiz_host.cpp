@@ -1,4 +1,4 @@
-#include "content/quiz_host.h"
+#include "content/quiz/quiz_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/control_table.h"
 #include "content/quiz/quiz_view.h"
 
 Q_LOGGING_CATEGORY(quizLog, "quelmorin.quiz", QtWarningMsg)
@@ -21,7 +20,7 @@ Q_LOGGING_CATEGORY(quizLog, "quelmorin.quiz", QtWarningMsg)
 namespace {
 
 // Beside the executable, as the rest of the unit: the view module and the emulator.
-const QString ViewModule = QStringLiteral("quelmorin-quiz.so");
+const QString ViewModule = QStringLiteral("quelmorin-quiz");
 const QString PlayerFolder = QStringLiteral("ruffle");
 
 // A cold start compiles the emulator first: about two seconds here, far more on a busy
@@ -55,8 +54,9 @@ QString qualityName(const QString& quality) {
 
 }  // namespace
 
-QuizHost::QuizHost(const QByteArray& persistedSettings, const QString& programDir, QWidget* parent)
-    : QWidget(parent), m_programDir(programDir) {
+QuizHost::QuizHost(const QByteArray& persistedSettings, const QString& programDir,
+                   const QString& moduleSuffix, QWidget* parent)
+    : QWidget(parent), m_programDir(programDir), m_moduleSuffix(moduleSuffix) {
     setFocusPolicy(Qt::StrongFocus);
     // The rest waits for the first visit: the window opens no slower for the quiz.
     flash::Decoded decoded = flash::decode(persistedSettings);
@@ -97,9 +97,7 @@ void QuizHost::makeArea() {
 }
 
 void QuizHost::setState(State state) {
-    if (state == m_state) return;
     m_state = state;
-    emit stateChanged(state);
 }
 
 void QuizHost::fail(const QString& text) {
@@ -156,7 +154,7 @@ static void quietEngineNotes(QtMsgType type, const QMessageLogContext& context,
 bool QuizHost::makeView() {
     if (m_view) return true;
     previousHandler = qInstallMessageHandler(quietEngineNotes);
-    QLibrary module(besideProgram(ViewModule));
+    QLibrary module(besideProgram(ViewModule + m_moduleSuffix));
     const auto create = reinterpret_cast<CreateQuizView>(module.resolve(CreateQuizViewSymbol));
     if (create) m_view.reset(create(this, besideProgram(PlayerFolder)));
     qInstallMessageHandler(previousHandler);
@@ -222,17 +220,6 @@ void QuizHost::mousePressEvent(QMouseEvent* event) {
 }
 void QuizHost::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
-}
-
-QByteArray quizDesignSettings() {
-    flash::Settings settings;
-    for (const ControlDesign& d : controlDesign()) {
-        if (d.kind != ControlKind::QuizHost) continue;
-        settings.widthHimetric = flash::himetricFromTwips(d.width);
-        settings.heightHimetric = flash::himetricFromTwips(d.height);
-    }
-    settings.values = flash::designValues();
-    return flash::encode(settings);
 }
 
 QString quizLocalPath(const QString& moviePath, const QString& programDir) {

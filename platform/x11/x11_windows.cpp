@@ -1,4 +1,4 @@
-#include "media/x11_windows.h"
+#include "platform/x11/x11_windows.h"
 
 #include <poll.h>
 

@@ -1,4 +1,9 @@
-# The desktop platform against real X servers, windows and the real player.
+# The chosen desktop backend against real X servers, windows and the real player.
+if(NOT QUELMORIN_PLATFORM STREQUAL "x11")
+  return()
+endif()
+
+
 add_executable(test_x11_window_fixture test_x11_window_fixture.cpp)
 target_link_libraries(test_x11_window_fixture PRIVATE X11::X11)
 
@@ -8,21 +13,21 @@ target_compile_definitions(quelmorin_x11_testing
   PRIVATE QUELMORIN_X11_FIXTURE="$<TARGET_FILE:test_x11_window_fixture>")
 add_dependencies(quelmorin_x11_testing test_x11_window_fixture)
 
-quelmorin_test(test_x11_windows test_x11_windows.cpp)
-target_link_libraries(test_x11_windows PRIVATE quelmorin_x11_testing)
+quelmorin_test(test_x11_windows SOURCES test_x11_windows.cpp
+               LIBS quelmorin_platform_desktop quelmorin_media quelmorin_x11_testing)
 target_compile_definitions(test_x11_windows
   PRIVATE QUELMORIN_X11_FIXTURE="$<TARGET_FILE:test_x11_window_fixture>")
 
 # The real player refuses to run as root: the wrapper switches to a user of its own.
 qt_add_executable(test_player_e2e test_player_e2e.cpp)
-target_link_libraries(test_player_e2e PRIVATE quelmorin_core quelmorin_x11_testing Qt6::Test)
-target_compile_definitions(test_player_e2e
-  PRIVATE QUELMORIN_DEMO_DIR="$<TARGET_FILE_DIR:quelmorin>")
+target_include_directories(test_player_e2e PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(test_player_e2e
+  PRIVATE quelmorin_app quelmorin_platform_desktop quelmorin_media quelmorin_x11_testing
+          Qt6::Test)
+target_compile_definitions(test_player_e2e PRIVATE QUELMORIN_DEMO_DIR="${QUELMORIN_PROGRAM_DIR}")
+add_dependencies(test_player_e2e quelmorin)
 add_test(NAME test_player_e2e
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/test_player_e2e.sh $<TARGET_FILE:test_player_e2e>
-          ${CMAKE_BINARY_DIR})
+          ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/scripts/player-user.sh)
 set_tests_properties(test_player_e2e PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   TIMEOUT 120)
-
-quelmorin_test(test_music test_music.cpp window_fixture.h)
-target_link_libraries(test_music PRIVATE quelmorin_testing)

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 class X11Windows;
 

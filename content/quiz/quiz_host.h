@@ -27,9 +27,10 @@ public:
     };
     Q_ENUM(State)
 
-    // `programDir` is where a drive letter in the movie path is looked for (drive_c/...).
+    // `programDir` is where a drive letter in the movie path is looked for (drive_c/...);
+    // the view module beside the program ends in `moduleSuffix`.
     QuizHost(const QByteArray& persistedSettings, const QString& programDir,
-             QWidget* parent = nullptr);
+             const QString& moduleSuffix, QWidget* parent = nullptr);
     ~QuizHost() override;
 
     // The no-argument operation the evaluation section calls after showing the host:
@@ -41,9 +42,6 @@ public:
     QString message() const;
     // The movie file on this machine.
     QString moviePath() const { return m_moviePath; }
-
-signals:
-    void stateChanged(QuizHost::State state);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -58,6 +56,7 @@ private:
     QString playerOptions() const;
 
     QString m_programDir;
+    QString m_moduleSuffix;
     flash::Settings m_settings;
     QString m_settingsError;
     QString m_moviePath;
@@ -67,9 +66,6 @@ private:
     QLabel* m_message = nullptr;
     std::unique_ptr<QuizView> m_view;
 };
-
-// The 312-byte settings block stored with the window design.
-QByteArray quizDesignSettings();
 
 // Where a movie path of the settings lies on this machine: a drive letter names a folder
 // beside the program ("c:\a\b.swf" is `programDir`/drive_c/a/b.swf), and folder and file

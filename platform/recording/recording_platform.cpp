@@ -1,4 +1,4 @@
-#include "recording_platform.h"
+#include "platform/recording/recording_platform.h"
 
 QString RecordingPlatform::applicationDirectory() {
     return appDir;

@@ -8,7 +8,8 @@ namespace info {
 inline const QString AboutTitle = QStringLiteral("ACERCA  DE ....");
 inline const QString HelpTitle = QStringLiteral("AXUDA");
 
-QString aboutText();
+// `platformName` is the system the program was built for, as the About box names it.
+QString aboutText(const QString& platformName);
 // `playerFolder` is the folder of the player in use, named in the line that asks for it.
 QString helpText(const QString& playerFolder);
 

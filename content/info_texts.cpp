@@ -1,4 +1,4 @@
-#include "app/info_texts.h"
+#include "content/info_texts.h"
 
 #include "content/body_text.h"
 
@@ -10,7 +10,7 @@ const QString VelkFullName = QStringLiteral("Voces Escritoras da Lingua Kalaica"
 
 }  // namespace
 
-QString aboutText() {
+QString aboutText(const QString& platformName) {
     return body::Text()
         .bullet()
         .line(u" Quelmorin, programa multimedia para a aula de Lingua Galega.")
@@ -23,11 +23,9 @@ QString aboutText() {
         .lf()
         .line(u"   VERSIÓN: 1.0. ")
         .lf()
-#ifdef Q_OS_WIN
-        .line(u"   PLATAFORMA: Windows.")
-#else
-        .line(u"   PLATAFORMA: GNU/Linux.")
-#endif
+        .line(u"   PLATAFORMA: ")
+        .line(platformName)
+        .line(u".")
         .lf()
         .line(u"   CORREO: xurxo.varela@example.org.")
         .lf(2)

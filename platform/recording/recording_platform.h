@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/platform.h"
+#include "platform/platform.h"
 
 // A stand-in desktop that records every call. Each started program may open one window
 // with the title given in `startedWindowTitle`, so close requests have something to find.

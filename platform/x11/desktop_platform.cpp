@@ -1,4 +1,4 @@
-#include "media/desktop_platform.h"
+#include "platform/x11/desktop_platform.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -7,7 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
-#include "media/x11_windows.h"
+#include "platform/x11/x11_windows.h"
 
 namespace {
 

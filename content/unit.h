@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+// One didactic unit as data: what its buttons are called and where they stand, what each
+// shows or plays, its pictures, its song, its quiz and its texts. The window is built from
+// this and knows no unit of its own; the demo generator and the tests read it too.
+namespace unit {
+
+struct Rgb {
+    int red = 0, green = 0, blue = 0;
+};
+
+// A place in the window, in twips from the top-left corner of its client area.
+struct Box {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+// The two rule strings the section texts underline their headings with.
+struct Rules {
+    QString rule;
+    QString longRule;
+};
+
+// Where a section's text goes, and what comes with it.
+enum class Shows {
+    Contido,     // the body label
+    Actividade,  // the activities label
+    WriterMenu,  // the writer menu over the photo, after a partial reset of its own
+    Quiz,        // the evaluation
+};
+
+// A button of the section column, in order from the top; its handler is named after it.
+struct Section {
+    QString control;
+    QString caption;
+    QString tooltip;
+    Rgb face;
+    Shows shows = Shows::Contido;
+    bool withVideos = false;  // the video buttons show with the text
+    std::function<QString(const Rules&)> text;
+    // A second part added to the caption through TextBuffer, when there is one.
+    std::function<QString()> tail;
+};
+
+// A button of the writer menu: shows its text in the body label over the writer's screen.
+struct WriterSection {
+    QString control;
+    QString caption;
+    QString tooltip;
+    Box box;
+    int tabIndex = -1;
+    std::function<QString()> text;
+};
+
+// A button that plays one of the unit's videos, a file of the unit's folder.
+struct Video {
+    QString control;
+    QString caption;
+    QString tooltip;
+    QString file;
+    QString title;  // what the video is called, for its stand-in in the demo unit
+    Box box;
+    int tabIndex = -1;
+    // Stands where the writer menu's photo goes, so the menu hides it.
+    bool hiddenByWriterMenu = false;
+};
+
+struct Unit {
+    QString windowCaption;
+    QString titleText;  // over the photo
+    QString photo;      // files of the unit's folder
+    QString photoTooltip;
+    QString musicPicture;
+    QString logo;
+    QString logoTooltip;
+    QString song;
+    QString quizMovie;  // as the quiz control's settings hold it
+    Rgb writerFace;
+    Rgb videoFace;
+    int quizTabIndex = 0;
+    int contidoTabIndex = -1;
+    int actividadeTabIndex = -1;
+    int presentaTabIndex = -1;
+    QList<Section> sections;
+    QList<WriterSection> writerMenu;
+    QList<Video> videos;
+    QString aboutTitle;
+    QString helpTitle;
+    // `platformName` is what the unit runs on; `playerFolder` where its player must be.
+    std::function<QString(const QString& platformName)> about;
+    std::function<QString(const QString& playerFolder)> help;
+
+    // Every file the unit brings to its folder, the quiz movie aside.
+    QStringList files() const;
+};
+
+// The unit this program delivers.
+const Unit& lumbral();
+
+}  // namespace unit

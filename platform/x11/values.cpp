@@ -1,0 +1,7 @@
+#include "platform/platform.h"
+
+const PlatformValues& platformValues() {
+    static const PlatformValues values{QStringLiteral("/usr/bin/vlc"), u'/', QStringLiteral(".so"),
+                                       QStringLiteral("GNU/Linux")};
+    return values;
+}

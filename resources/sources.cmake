@@ -1,1 +1,0 @@
-target_sources(quelmorin_core PRIVATE resources/pictures.qrc)

@@ -1,0 +1,157 @@
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+#include "app/controls.h"
+#include "content/unit.h"
+#include "window_fixture.h"
+
+// A second, tiny unit through the real window: what it shows and plays comes from its
+// description alone, and nothing of the program's own unit turns up.
+class TestOtherUnit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void builtFromTheDescription();
+    void clicks_data();
+    void clicks();
+};
+
+namespace {
+
+const unit::Unit& tiny() {
+    static const unit::Unit u = [] {
+        unit::Unit u;
+        u.windowCaption = u"Proba - Unidade Mínima"_qs;
+        u.titleText = u"MÍNIMA"_qs;
+        u.photo = u"foto.png"_qs;
+        u.musicPicture = u"nota.png"_qs;
+        u.logo = u"logo.png"_qs;
+        u.logoTooltip = u"Logotipo"_qs;
+        u.song = u"canción.ogg"_qs;
+        u.quizMovie = u"c:\\proba\\q.swf"_qs;
+        u.writerFace = {10, 20, 30};
+        u.videoFace = {200, 0, 0};
+        u.sections = {
+            {u"Primeira"_qs,
+             u"PRIMEIRA"_qs,
+             u"A primeira"_qs,
+             {1, 2, 3},
+             unit::Shows::Contido,
+             false,
+             [](const unit::Rules& r) { return u"Texto un\n"_qs + r.rule; },
+             {}},
+            {u"Segunda"_qs,
+             u"SEGUNDA"_qs,
+             u"A segunda"_qs,
+             {4, 5, 6},
+             unit::Shows::Actividade,
+             true,
+             [](const unit::Rules&) { return u"Texto dous"_qs; },
+             [] { return u"\ne a cola"_qs; }},
+        };
+        u.videos = {{u"OVideo"_qs,
+                     u"VER O VÍDEO"_qs,
+                     u"Un vídeo"_qs,
+                     u"video.webm"_qs,
+                     u"Vídeo"_qs,
+                     {3000, 6000, 2000, 700},
+                     3,
+                     false}};
+        u.aboutTitle = u"SOBRE"_qs;
+        u.helpTitle = u"AXUDA"_qs;
+        u.about = [](const QString&) { return u"sobre"_qs; };
+        u.help = [](const QString&) { return u"axuda"_qs; };
+        return u;
+    }();
+    return u;
+}
+
+struct TinyWindow {
+    UnitFolder folder;
+    RecordingPlatform platform;
+    MainWindow window{tiny(), platform};
+    TinyWindow() {
+        platform.appDir = folder.dir.path();
+        window.Form_Load();
+    }
+    QStringList shown() const {
+        QStringList names;
+        for (QWidget* w : window.controls())
+            if (!w->isHidden()) names << w->objectName();
+        return names;
+    }
+};
+
+}  // namespace
+
+void TestOtherUnit::builtFromTheDescription() {
+    TinyWindow f;
+    QStringList names;
+    for (QWidget* w : f.window.controls()) names << w->objectName();
+    QCOMPARE(names, (QStringList{"Primeira", "Segunda", "OVideo", "B1", "B2", "Musica", "Axuda",
+                                 "Acercade", "Rematar", "Velk", "Contido", "Actividade", "Presenta",
+                                 "Imaxe", "Preguntas"}));
+    QCOMPARE(f.window.windowTitle(), u"Proba - Unidade Mínima"_qs);
+    auto* first = f.window.findChild<GraphicalButton*>(u"Primeira"_qs);
+    QVERIFY(first);
+    QCOMPARE(first->text(), u"PRIMEIRA"_qs);
+    QCOMPARE(first->faceColor(), QColor(1, 2, 3));
+    QCOMPARE(first->geometry(), QRect(20, 40, 113, 49));
+    QCOMPARE(f.window.findChild<QLabel*>(u"Presenta"_qs)->text(), u"MÍNIMA"_qs);
+    // Its own song at start, its own pictures asked for.
+    QCOMPARE(QFileInfo(f.platform.starts.value(0).arguments.last()).fileName(), u"canción.ogg"_qs);
+    QCOMPARE(QFileInfo(f.window.variables().PhotoPath).fileName(), u"foto.png"_qs);
+    // Nothing by the names of the program's own unit.
+    for (const char* name : {"Introduccion", "Avaliacion", "Biografia", "VideoVida", "B3"})
+        QVERIFY2(!f.window.findChild<QWidget*>(QString::fromUtf8(name)), name);
+    QVERIFY(!f.window.handler(u"Introduccion_Click"_qs));
+}
+
+void TestOtherUnit::clicks_data() {
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QStringList>("content");  // shown besides the buttons and pictures
+    QTest::addColumn<QString>("caption");      // of the label shown, if any
+    QTest::addColumn<QString>("started");      // the file the player got, if any
+
+    const QString rule = QString(34, QChar(0xAF));
+    QTest::newRow("first section")
+        << "Primeira_Click" << QStringList{"Contido"} << u"Texto un\n"_qs + rule << QString();
+    QTest::newRow("second, with its tail and the video")
+        << "Segunda_Click" << QStringList{"OVideo", "Actividade"} << u"Texto dous\ne a cola"_qs
+        << QString();
+    QTest::newRow("the video") << "OVideo_Click" << QStringList{} << QString() << u"video.webm"_qs;
+    QTest::newRow("the window") << "Form_Click" << QStringList{"Presenta", "Imaxe"} << QString()
+                                << QString();
+}
+
+void TestOtherUnit::clicks() {
+    QFETCH(QString, handler);
+    QFETCH(QStringList, content);
+    QFETCH(QString, caption);
+    QFETCH(QString, started);
+
+    TinyWindow f;
+    if (handler == u"OVideo_Click") f.window.handler(u"Segunda_Click"_qs)();
+    f.platform.clearRecord();
+    const std::function<void()> run = f.window.handler(handler);
+    QVERIFY2(run, qPrintable(handler));
+    run();
+
+    const QStringList chrome{"Primeira", "Segunda",  "B1",      "B2",  "Musica",
+                             "Axuda",    "Acercade", "Rematar", "Velk"};
+    QStringList shown = f.shown();
+    for (const QString& c : chrome) shown.removeOne(c);
+    QCOMPARE(shown, content);
+    if (!caption.isEmpty()) {
+        auto* label = f.window.findChild<QLabel*>(content.last());
+        QCOMPARE(label->text(), caption);
+    }
+    const QString file = f.platform.starts.isEmpty()
+                             ? QString()
+                             : QFileInfo(f.platform.starts.last().arguments.last()).fileName();
+    QCOMPARE(file, started);
+}
+
+QTEST_MAIN(TestOtherUnit)
+#include "test_other_unit.moc"
