@@ -4,10 +4,9 @@
 #include <QFont>
 
 #include "content/flash_settings.h"
+#include "content/info_texts.h"
 
 namespace {
-
-const QString MusicTooltip = QStringLiteral("Escoitar Música de Fondo");
 
 QColor colour(unit::Rgb rgb) {
     return QColor(rgb.red, rgb.green, rgb.blue);
@@ -33,13 +32,13 @@ ControlDesign badge(int n) {
             300,
             300,
             {},
-            MusicTooltip,
+            info::MusicTooltip,
             {},
             -1,
             QStringLiteral(":/pictures/b%1.png").arg(n)};
 }
 
-ControlDesign imageButton(const char* name, int top, int size, const char* tooltip,
+ControlDesign imageButton(const char* name, int top, int size, const QString& tooltip,
                           const char* picture) {
     return {ControlKind::PictureButton,
             QString::fromUtf8(name),
@@ -48,7 +47,7 @@ ControlDesign imageButton(const char* name, int top, int size, const char* toolt
             size,
             size,
             {},
-            QString::fromUtf8(tooltip),
+            tooltip,
             {},
             -1,
             QString::fromUtf8(picture),
@@ -84,11 +83,10 @@ QList<ControlDesign> controlDesign(const unit::Unit& unit) {
 
     for (int n = 1; n <= unit.sections.size(); ++n) d << badge(n);
 
-    d << imageButton("Musica", 1200, 495, "Escoitar Música de Fondo", "")
-      << imageButton("Axuda", 2040, 480, "Pequena Axuda On-Line", ":/pictures/axuda.png")
-      << imageButton("Acercade", 3000, 480, "Datos sobre o Autor e Versión do Programa",
-                     ":/pictures/acercade.png")
-      << imageButton("Rematar", 3960, 480, "Saída do Programa", ":/pictures/rematar.png");
+    d << imageButton("Musica", 1200, 495, info::MusicTooltip, "")
+      << imageButton("Axuda", 2040, 480, info::HelpTooltip, ":/pictures/axuda.png")
+      << imageButton("Acercade", 3000, 480, info::AboutTooltip, ":/pictures/acercade.png")
+      << imageButton("Rematar", 3960, 480, info::ExitTooltip, ":/pictures/rematar.png");
 
     d << ControlDesign{ControlKind::Picture,
                        QStringLiteral("Velk"),

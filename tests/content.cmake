@@ -10,3 +10,7 @@ add_test(NAME test_spelling
 
 # The quiz control's settings block.
 quelmorin_test(test_flash_settings SOURCES test_flash_settings.cpp LIBS quelmorin_content)
+
+# The unit's description, and the README's table of its files.
+quelmorin_test(test_unit SOURCES test_unit.cpp LIBS quelmorin_content)
+target_compile_definitions(test_unit PRIVATE QUELMORIN_README="${PROJECT_SOURCE_DIR}/README.md")

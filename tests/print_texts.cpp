@@ -1,30 +1,29 @@
-// Prints every Galician text of the program, one after the other, for the spelling check.
+// Prints every Galician text the program shows, one after the other, for the spelling
+// check: the unit's and the window's own.
 #include <QTextStream>
 
 #include "content/info_texts.h"
-#include "content/section_texts.h"
 #include "content/unit.h"
 
 int main() {
-    const QString rule(34, QChar(0xAF));
-    const QString longRule(37, QChar(0xAF));
+    const unit::Unit& u = unit::lumbral();
+    const unit::Rules rules{QString(34, QChar(0xAF)), QString(37, QChar(0xAF))};
     QTextStream out(stdout);
     out.setEncoding(QStringConverter::Utf8);
-    for (const QString& text :
-         {texts::introduction(rule), texts::objectives(), texts::methodology(), texts::activities(),
-          texts::sequencing(), texts::resourcesMain(longRule), texts::resourcesTail(),
-          texts::biography(), texts::lifeDetails(), texts::tastes(), texts::publisher(),
-          info::aboutText(QStringLiteral("GNU/Linux")), info::helpText(QStringLiteral("/usr/bin/")),
-          info::windowCaption(), info::velkTooltip(), info::AboutTitle, info::HelpTitle})
-        out << text << '\n';
-    const unit::Unit& u = unit::lumbral();
-    out << u.titleText << '\n' << u.photoTooltip << '\n';
-    for (const unit::Section& s : u.sections) out << s.caption << '\n' << s.tooltip << '\n';
-    for (const unit::WriterSection& w : u.writerMenu) out << w.caption << '\n' << w.tooltip << '\n';
+    out << u.windowCaption << '\n' << u.titleText << '\n' << u.photoTooltip << '\n';
+    out << u.logoTooltip << '\n' << u.aboutTitle << '\n' << u.helpTitle << '\n';
+    out << u.about(QStringLiteral("GNU/Linux")) << '\n'
+        << u.help(QStringLiteral("/usr/bin/")) << '\n';
+    for (const unit::Section& s : u.sections) {
+        out << s.caption << '\n' << s.tooltip << '\n';
+        if (s.text) out << s.text(rules) << '\n';
+        if (s.tail) out << s.tail() << '\n';
+    }
+    for (const unit::WriterSection& w : u.writerMenu)
+        out << w.caption << '\n' << w.tooltip << '\n' << w.text() << '\n';
     for (const unit::Video& v : u.videos) out << v.caption << '\n' << v.tooltip << '\n';
-    // The window's own tooltips, the same for every unit.
-    for (const char* tip : {"Escoitar Música de Fondo", "Pequena Axuda On-Line",
-                            "Datos sobre o Autor e Versión do Programa", "Saída do Programa"})
-        out << QString::fromUtf8(tip) << '\n';
+    for (const QString& tip :
+         {info::MusicTooltip, info::HelpTooltip, info::AboutTooltip, info::ExitTooltip})
+        out << tip << '\n';
     return 0;
 }

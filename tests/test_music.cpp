@@ -17,12 +17,8 @@ private slots:
 
 namespace {
 
-// The controls a screen shows or hides; everything else is always there.
-const QStringList Content{"Imaxe",           "Presenta",      "Contido",       "Preguntas",
-                          "Actividade",      "VideoVida",     "VideoMerlo",    "VideoArco",
-                          "VideoEscritores", "VideoAlumnos1", "VideoAlumnos2", "VideoRap",
-                          "Biografia",       "Anacos",        "Cousiñas",      "Historias"};
-const QStringList WriterMenu{"Biografia", "Anacos", "Cousiñas", "Historias"};
+using names::Content;
+using names::WriterMenu;
 
 QStringList shownContent(const WindowFixture& f) {
     QStringList shown;

@@ -24,15 +24,9 @@ private slots:
 
 namespace {
 
-// What no section handler touches.
-const QStringList Chrome{"Introduccion", "Obxectivos", "Contidos", "Metodoloxia", "Secuenciacion",
-                         "Actividades",  "Avaliacion", "Recursos", "B1",          "B2",
-                         "B3",           "B4",         "B5",       "B6",          "B7",
-                         "B8",           "Musica",     "Axuda",    "Acercade",    "Rematar",
-                         "Velk"};
-const QStringList WriterMenu{"Biografia", "Anacos", "Cousiñas", "Historias"};
-const QStringList Videos{"VideoVida",     "VideoMerlo",    "VideoArco", "VideoEscritores",
-                         "VideoAlumnos1", "VideoAlumnos2", "VideoRap"};
+using names::Chrome;
+using names::Videos;
+using names::WriterMenu;
 
 QStringList withChrome(const QStringList& content) {
     QStringList names = Chrome + content;

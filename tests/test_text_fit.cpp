@@ -4,7 +4,7 @@
 
 #include "app/control_table.h"
 #include "app/controls.h"
-#include "content/section_texts.h"
+#include "content/unit.h"
 
 // Every text in its body label at the design size and font: no line may wrap (the line
 // breaks are the text's own) and no line may fall below the label's bottom edge.
@@ -40,19 +40,17 @@ void TestTextFit::initTestCase() {
 void TestTextFit::fits_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("text");
-    const QString rule(34, QChar(0xAF));
-    const QString longRule(37, QChar(0xAF));
-    QTest::newRow("Introduccion") << "Contido" << texts::introduction(rule);
-    QTest::newRow("Obxectivos") << "Contido" << texts::objectives();
-    QTest::newRow("Metodoloxia") << "Contido" << texts::methodology();
-    QTest::newRow("Actividades") << "Actividade" << texts::activities();
-    QTest::newRow("Secuenciacion") << "Actividade" << texts::sequencing();
-    QTest::newRow("Recursos") << "Contido"
-                              << texts::resourcesMain(longRule) + texts::resourcesTail();
-    QTest::newRow("Biografia") << "Contido" << texts::biography();
-    QTest::newRow("Anacos") << "Contido" << texts::lifeDetails();
-    QTest::newRow("Cousiñas") << "Contido" << texts::tastes();
-    QTest::newRow("Historias") << "Contido" << texts::publisher();
+    // Every text the unit shows, in the label it goes to.
+    const unit::Unit& u = unit::lumbral();
+    const unit::Rules rules{QString(34, QChar(0xAF)), QString(37, QChar(0xAF))};
+    for (const unit::Section& s : u.sections) {
+        if (!s.text) continue;
+        const char* label = s.shows == unit::Shows::Actividade ? "Actividade" : "Contido";
+        QTest::newRow(qPrintable(s.control))
+            << label << s.text(rules) + (s.tail ? s.tail() : QString());
+    }
+    for (const unit::WriterSection& w : u.writerMenu)
+        QTest::newRow(qPrintable(w.control)) << "Contido" << w.text();
 }
 
 void TestTextFit::fits() {

@@ -54,11 +54,26 @@ struct WindowFixture {
     }
 };
 
+// The Lumbral window's controls by group, named once for every window test: adding a
+// section or a video to the unit means adding its name here.
+namespace names {
+
+inline const QStringList Sections{"Introduccion",  "Obxectivos",  "Contidos",   "Metodoloxia",
+                                  "Secuenciacion", "Actividades", "Avaliacion", "Recursos"};
+inline const QStringList Badges{"B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8"};
+inline const QStringList ImageButtons{"Musica", "Axuda", "Acercade", "Rematar"};
+inline const QStringList WriterMenu{"Biografia", "Anacos", "Cousiñas", "Historias"};
+inline const QStringList Videos{"VideoVida",     "VideoMerlo",    "VideoArco", "VideoEscritores",
+                                "VideoAlumnos1", "VideoAlumnos2", "VideoRap"};
+// What no handler touches.
+inline const QStringList Chrome = Sections + Badges + ImageButtons + QStringList{"Velk"};
+// What the screens show and hide: the sixteen controls the reset hides.
+inline const QStringList Content =
+    QStringList{"Imaxe", "Presenta", "Contido", "Preguntas", "Actividade"} + Videos + WriterMenu;
+
+}  // namespace names
+
 // The controls of the first screen, in design order.
 inline QStringList firstScreen() {
-    return {"Introduccion", "Obxectivos", "Contidos", "Metodoloxia", "Secuenciacion",
-            "Actividades",  "Avaliacion", "Recursos", "B1",          "B2",
-            "B3",           "B4",         "B5",       "B6",          "B7",
-            "B8",           "Musica",     "Axuda",    "Acercade",    "Rematar",
-            "Velk",         "Presenta",   "Imaxe"};
+    return names::Chrome + QStringList{"Presenta", "Imaxe"};
 }
