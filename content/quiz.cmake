@@ -41,13 +41,18 @@ add_custom_command(
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/tests/swf/make_swf.py)
-set(_demo_quiz ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/f20.swf)
+# The demo quiz, built from demo/quiz/src by demo/quiz/build.sh and committed, so building
+# needs no haxe; the licence of the font it embeds goes with it.
+set(QUELMORIN_DEMO_QUIZ_DIR ${CMAKE_CURRENT_SOURCE_DIR}/demo/quiz)
+set(_demo_quiz_files ${QUELMORIN_DEMO_QUIZ_DIR}/f20.swf ${QUELMORIN_DEMO_QUIZ_DIR}/LICENCE-DejaVu.txt)
+set(_demo_quiz ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/f20.swf
+               ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/LICENCE-DejaVu.txt)
 add_custom_command(
   OUTPUT ${_demo_quiz}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin
-  COMMAND ${Python3_EXECUTABLE} ${QUELMORIN_SWF_TOOL} demo ${_demo_quiz}
-  DEPENDS ${QUELMORIN_SWF_TOOL}
-  COMMENT "Drawing the demo unit's quiz"
+  COMMAND ${CMAKE_COMMAND} -E copy ${_demo_quiz_files} ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin
+  DEPENDS ${_demo_quiz_files}
+  COMMENT "Copying the demo unit's quiz"
   VERBATIM)
 
 add_custom_target(quelmorin_quiz_files DEPENDS ${_ruffle_outputs} ${_demo_quiz})
