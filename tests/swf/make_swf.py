@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the small Flash movies the quiz host is tested and demonstrated with.
+"""Writes the small Flash movies the quiz host is tested with.
 
     make_swf.py KIND OUTPUT
 
@@ -167,65 +167,12 @@ def not_flash():
     return b"<html><body>Isto non e unha pelicula.</body></html>\n"
 
 
-# Capitals on a grid of 5 x 7 cells; "O" carries its accent in a row above.
-GLYPHS = {
-    "A": [".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"],
-    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
-    "C": [".####", "#....", "#....", "#....", "#....", "#....", ".####"],
-    "I": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"],
-    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
-    "M": ["#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"],
-    "N": ["#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"],
-    "O": [".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
-    "U": ["#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."],
-    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
-}
-ACUTE = ["...#.", "..#.."]
-
-
-def lettering(text, cell, top):
-    """Rectangles that spell `text` centred on the stage, `cell` pixels a grid square."""
-    advance = 6 * cell
-    left = (STAGE_W - (len(text) * advance - cell)) // 2
-    boxes = []
-    for i, ch in enumerate(text):
-        accent = ch == "Ó"
-        rows = GLYPHS["O" if accent else ch]
-        x0 = left + i * advance
-        marks = [(r - len(ACUTE) - 1, line) for r, line in enumerate(ACUTE)] if accent else []
-        for r, line in marks + list(enumerate(rows)):
-            for c, on in enumerate(line):
-                if on == "#":
-                    boxes.append((x0 + c * cell, top + r * cell, cell, cell))
-    return boxes
-
-
-def demo():
-    """The demonstration unit's quiz: its title and a bar that keeps moving."""
-    ink, accent = (20, 40, 120), (170, 30, 40)
-    tags = [set_background((255, 255, 192)),
-            define_shape(1, ink, lettering("AVALIACIÓN", 7, 120)),
-            define_shape(2, accent, lettering("LUMBRAL", 9, 250)),
-            place(1, 1), place(2, 2)]
-    steps = 6
-    colours = [(20, 40, 120), (40, 110, 160), (60, 150, 90), (200, 160, 40), (200, 90, 40),
-               (170, 30, 40)]
-    for n in range(steps):
-        width = (STAGE_W - 80) * (n + 1) // steps
-        tags.append(define_shape(10 + n, colours[n], [(40, 400, width, 24)]))
-        tags.append(place(10 + n, 3, replace=n > 0))
-        tags.append(show_frame())
-    return movie(tags, steps, fps=3.0)
-
-
 KINDS = {
     "background": background,
     "shape": shape,
     "frames": frames,
     "broken": broken,
     "not_flash": not_flash,
-    "demo": demo,
 }
 
 
