@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QTest>
 
+#include "content/unit.h"
+
 // The demo unit beside the executable: every file the program loads or hands to the player is
 // there, and each decodes with what will read it.
 class TestDemoUnit : public QObject {
@@ -40,9 +42,10 @@ void TestDemoUnit::pictures_data() {
 
     // The photo is shown at its natural size above the title label, which starts 283 px below
     // the photo's top; the other two are stretched into their boxes.
-    QTest::newRow("photo") << "Retrato.jpg" << QByteArray("jpeg") << 283;
-    QTest::newRow("music") << "Musicafondo.jpg" << QByteArray("jpeg") << INT_MAX;
-    QTest::newRow("logo") << "velk.gif" << QByteArray("gif") << INT_MAX;
+    const unit::Unit& u = unit::lumbral();
+    QTest::newRow("photo") << u.photo << QByteArray("jpeg") << 283;
+    QTest::newRow("music") << u.musicPicture << QByteArray("jpeg") << INT_MAX;
+    QTest::newRow("logo") << u.logo << QByteArray("gif") << INT_MAX;
 }
 
 void TestDemoUnit::pictures() {
@@ -67,14 +70,12 @@ void TestDemoUnit::media_data() {
     QTest::addColumn<double>("longest");
 
     const QStringList song{QStringLiteral("audio:mp3")};
-    QTest::newRow("song") << QStringLiteral("Peleriño.mp3") << "mp3" << song << 8.0 << 15.0;
+    QTest::newRow("song") << unit::lumbral().song << "mp3" << song << 8.0 << 15.0;
 
     // "user@example.com" has no .flv ending: the player has to know it by its contents.
     const QStringList video{QStringLiteral("audio:mp3"), QStringLiteral("video:flv1")};
-    for (const char* name : {"VidaeVoz.flv", "Merlo.flv", "Arco.flv", "user@example.com",
-                             "Afrol.flv", "Erasti.flv", "TarabelRap.flv"}) {
-        QTest::newRow(name) << QString::fromLatin1(name) << "flv" << video << 3.0 << 5.0;
-    }
+    for (const unit::Video& v : unit::lumbral().videos)
+        QTest::newRow(qPrintable(v.file)) << v.file << "flv" << video << 3.0 << 5.0;
 }
 
 void TestDemoUnit::media() {
