@@ -26,3 +26,10 @@ set_tests_properties(test_player_e2e PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=off
 
 quelmorin_test(test_music test_music.cpp window_fixture.h)
 target_link_libraries(test_music PRIVATE quelmorin_testing)
+
+# Timings of the same against other programs' windows: a program of its own, not a test.
+qt_add_executable(bench_x11_windows bench_x11_windows.cpp)
+target_link_libraries(bench_x11_windows
+  PRIVATE quelmorin_core quelmorin_x11_testing Qt6::WebEngineWidgets)
+target_compile_definitions(bench_x11_windows
+  PRIVATE QUELMORIN_X11_FIXTURE="$<TARGET_FILE:test_x11_window_fixture>")
