@@ -88,6 +88,10 @@ bool deep(TestDisplay& display, int depth) {
         std::printf("  %s: search with no player window: %.1f ms (found %d)\n", DesktopNames[wm],
                     msSince(search), none);
 
+        const Stalls idle = stalls(2);
+        std::printf("  %s: unwatched for 2 s: longest stall %.0f ms, stood still %.0f ms in all\n",
+                    DesktopNames[wm], idle.longest, idle.total);
+
         ProcessStart start;
         start.program = QStringLiteral(QUELMORIN_X11_FIXTURE);
         // As late as the player shows its window on a school's computer.

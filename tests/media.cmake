@@ -33,3 +33,5 @@ target_link_libraries(bench_x11_windows
   PRIVATE quelmorin_core quelmorin_x11_testing Qt6::WebEngineWidgets)
 target_compile_definitions(bench_x11_windows
   PRIVATE QUELMORIN_X11_FIXTURE="$<TARGET_FILE:test_x11_window_fixture>")
+
+quelmorin_test(test_desktop_platform test_desktop_platform.cpp)

@@ -218,7 +218,10 @@ bool TestWindow::start(const QStringList& arguments, QString* error) {
     dieWithTest(m_process);
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(QStringLiteral(QUELMORIN_X11_FIXTURE), arguments);
-    if (!readLine("ready") || !m_id) {
+    // Under a window manager the window is there once managed, which its WM_STATE tells.
+    if (!readLine("ready") || !m_id ||
+        (m_display.hasWindowManager() && !arguments.contains("--unmapped") &&
+         !waitFor([this] { return m_display.wmState(m_id) != -1; }))) {
         *error = QStringLiteral("window fixture did not come up: ") + arguments.join(u' ');
         return false;
     }

@@ -65,6 +65,8 @@ public:
     bool answersPing();
     // Whether it was asked to close and ended.
     bool closes();
+    // Whether it was asked to close and stayed (started with --ignore-close).
+    bool ignoredClose() { return readLine("ignored"); }
 
 private:
     bool readLine(const QByteArray& wanted);
