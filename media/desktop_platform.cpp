@@ -198,7 +198,10 @@ void DesktopPlatform::minimiseWhenMapped(qint64 pid) {
     if (!listenToWindows()) return;
     m_minimising.push_back({pid, QDeadlineTimer(MinimiseWatchLimitMs)});
     m_windows->watchTopLevels(true);
-    QTimer::singleShot(MinimiseWatchLimitMs, &m_watches, [this] { checkMinimiseWatches(); });
+    QTimer::singleShot(MinimiseWatchLimitMs, &m_watches, [this] {
+        std::erase_if(m_minimising, [](const MinimiseWatch& w) { return w.deadline.hasExpired(); });
+        if (m_minimising.empty()) m_windows->watchTopLevels(false);
+    });
     // A window that came before the watch began shows no event.
     checkMinimiseWatches();
     handleWindowEvents();
@@ -208,7 +211,7 @@ void DesktopPlatform::checkMinimiseWatches() {
     std::erase_if(m_minimising, [this](const MinimiseWatch& watch) {
         const quint32 window = m_windows->findMappedByPid(watch.pid);
         if (window) m_windows->iconify(window);
-        return window || watch.deadline.hasExpired();
+        return window != 0;
     });
     if (m_minimising.empty()) m_windows->watchTopLevels(false);
 }

@@ -291,8 +291,10 @@ void TestX11Windows::startMinimised() {
         QVERIFY(stubborn.ignoredClose());
     }
 
+    // Searches on a connection of their own, which hand the platform no events.
+    DesktopPlatform looker;
     qint32 window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = platform.findTopLevelWindow(title)) != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((window = looker.findTopLevelWindow(title)) != 0, 5000);
     QCOMPARE(m_display.pidOf(quint32(window)), started.pid);
     if (state == IconicState) {
         QTRY_COMPARE_WITH_TIMEOUT(m_display.wmState(quint32(window)), IconicState, 5000);
