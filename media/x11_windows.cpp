@@ -75,6 +75,15 @@ struct AtomSet {
 // that finds no WM_STATE within it stops there, whatever the program built inside.
 constexpr int MaxFrameDepth = 4;
 
+// Which program made a window: each takes the ids of its windows from a range of its own,
+// told by the bits above these (as many as a server of up to 256 programs leaves them; a
+// server for more programs spreads them a little lower, which only makes two programs look
+// like one).
+bool sameMaker(Window a, Window b) {
+    constexpr int ClientShift = 21;
+    return (a >> ClientShift) == (b >> ClientShift);
+}
+
 // Titles longer than this are never the one looked for.
 constexpr long MaxTitleLongs = 1024;
 
@@ -215,7 +224,8 @@ std::vector<Window> X11Windows::topLevels() {
     const std::unordered_set<Window> rootChildren(onRoot.begin(), onRoot.end());
 
     std::unordered_map<Window, Window> clientOf;  // by the child of the root that holds it
-    if (windowManagerRuns()) {
+    const bool framing = windowManagerRuns();
+    if (framing) {
         const long limit = 1 << 16;
         for (long client :
              longs(d, DefaultRootWindow(d), m_atoms->netClientList, XA_WINDOW, limit)) {
@@ -234,17 +244,20 @@ std::vector<Window> X11Windows::topLevels() {
     result.reserve(onRoot.size());
     for (Window w : onRoot) {
         const auto held = clientOf.find(w);
-        result.push_back(held != clientOf.end() ? held->second : clientWithin(w));
+        result.push_back(held != clientOf.end() ? held->second : clientWithin(w, framing));
     }
     return result;
 }
 
 // The client window a child of the root stands for: itself when it carries WM_STATE, else
-// the first window below it that does, breadth first and never below one that does; with
-// none within reach, the window itself.
-Window X11Windows::clientWithin(Window top) {
+// the first window below it that does, breadth first and never below one that does. A
+// window manager puts WM_STATE on a client a moment after it has put the client in its
+// frame: meanwhile, with `framing`, the first window below made by another program is
+// the client. With neither within reach, the window itself.
+Window X11Windows::clientWithin(Window top, bool framing) {
     Display* d = m_display;
     if (hasProperty(d, top, m_atoms->wmState)) return top;
+    Window foreign = None;
     std::vector<Window> level{top};
     for (int depth = 0; depth < MaxFrameDepth && !level.empty(); ++depth) {
         std::vector<Window> next;
@@ -252,11 +265,13 @@ Window X11Windows::clientWithin(Window top) {
             const std::vector<Window> children = childrenOf(d, w);
             next.insert(next.end(), children.begin(), children.end());
         }
-        for (Window w : next)
+        for (Window w : next) {
             if (hasProperty(d, w, m_atoms->wmState)) return w;
+            if (foreign == None && !sameMaker(w, top)) foreign = w;
+        }
         level = std::move(next);
     }
-    return top;
+    return framing && foreign != None ? foreign : top;
 }
 
 quint32 X11Windows::findByTitle(const QString& title) {

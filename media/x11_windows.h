@@ -61,7 +61,7 @@ private:
     void handlePendingEvents();
     bool waitForDestroy(quint32 window);
     std::vector<unsigned long> topLevels();
-    unsigned long clientWithin(unsigned long top);
+    unsigned long clientWithin(unsigned long top, bool framing);
     bool windowManagerRuns();
 
     _XDisplay* m_display = nullptr;

@@ -192,6 +192,14 @@ void TestDisplay::ping(quint32 window) {
     XSync(m_display, False);
 }
 
+quint32 TestDisplay::frame(quint32 window) {
+    const Window frame =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 220, 140, 0, 0, 0);
+    XReparentWindow(m_display, window, frame, 10, 30);
+    XSync(m_display, False);
+    return quint32(frame);
+}
+
 TestWindow::~TestWindow() {
     m_process.kill();
     m_process.waitForFinished(3000);

@@ -21,6 +21,8 @@ private slots:
     void closeRequestsThatGoNowhere();
     void closeRequestIgnored_data();
     void closeRequestIgnored();
+    void windowInAFrame_data();
+    void windowInAFrame();
     void withoutDisplay();
     void startMinimised_data();
     void startMinimised();
@@ -225,6 +227,31 @@ void TestX11Windows::closeRequestIgnored() {
     }
     QVERIFY(stubborn.answersPing());
     QVERIFY(below.answersPing());
+}
+
+void TestX11Windows::windowInAFrame_data() {
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<bool>("found");
+    // Framed, but not yet marked managed: the client all the same.
+    QTest::newRow("openbox: before its WM_STATE") << true << true;
+    // With no window manager the frame is just another program's window, holding this one.
+    QTest::newRow("bare: inside another program's window") << false << false;
+}
+
+void TestX11Windows::windowInAFrame() {
+    QFETCH(bool, windowManager);
+    QFETCH(bool, found);
+
+    QString error;
+    QVERIFY2(m_display.setWindowManager(windowManager, &error), qPrintable(error));
+    const QString title = player::PlayerWindowTitle;
+    // Never shown, so that the window manager leaves it to the frame of ours.
+    TestWindow window(m_display);
+    QVERIFY2(window.start({"--wm-name", title, "--unmapped"}, &error), qPrintable(error));
+    m_display.frame(window.id());
+
+    DesktopPlatform platform;
+    QCOMPARE(quint32(platform.findTopLevelWindow(title)), found ? window.id() : 0u);
 }
 
 void TestX11Windows::withoutDisplay() {
