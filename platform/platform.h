@@ -58,7 +58,7 @@ public:
     // not accept the request, is left alone.
     virtual void requestWindowClose(qint32 window) = 0;
 
-    // A modal box with one OK button, its text shown as plain text.
+    // A modal box with one button to close it ("Aceptar"), its text shown as plain text.
     virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                              const QString& text) = 0;
 

@@ -31,3 +31,16 @@ add_test(NAME test_player_e2e
           ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/scripts/player-user.sh)
 set_tests_properties(test_player_e2e PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   TIMEOUT 120)
+
+# The seam's start, message boxes and descriptors on the real desktop backend.
+quelmorin_test(test_desktop_platform SOURCES test_desktop_platform.cpp
+               LIBS quelmorin_platform_desktop)
+
+# Timings of the same against other programs' windows: a program of its own, not a test.
+find_package(Qt6 REQUIRED COMPONENTS WebEngineWidgets)
+qt_add_executable(bench_x11_windows bench_x11_windows.cpp)
+target_include_directories(bench_x11_windows PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(bench_x11_windows
+  PRIVATE quelmorin_platform_desktop quelmorin_media quelmorin_x11_testing Qt6::WebEngineWidgets)
+target_compile_definitions(bench_x11_windows
+  PRIVATE QUELMORIN_X11_FIXTURE="$<TARGET_FILE:test_x11_window_fixture>")

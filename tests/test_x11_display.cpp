@@ -192,6 +192,14 @@ void TestDisplay::ping(quint32 window) {
     XSync(m_display, False);
 }
 
+quint32 TestDisplay::frame(quint32 window) {
+    const Window frame =
+        XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 220, 140, 0, 0, 0);
+    XReparentWindow(m_display, window, frame, 10, 30);
+    XSync(m_display, False);
+    return quint32(frame);
+}
+
 TestWindow::~TestWindow() {
     m_process.kill();
     m_process.waitForFinished(3000);
@@ -218,7 +226,10 @@ bool TestWindow::start(const QStringList& arguments, QString* error) {
     dieWithTest(m_process);
     m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.start(QStringLiteral(QUELMORIN_X11_FIXTURE), arguments);
-    if (!readLine("ready") || !m_id) {
+    // Under a window manager the window is there once managed, which its WM_STATE tells.
+    if (!readLine("ready") || !m_id ||
+        (m_display.hasWindowManager() && !arguments.contains("--unmapped") &&
+         !waitFor([this] { return m_display.wmState(m_id) != -1; }))) {
         *error = QStringLiteral("window fixture did not come up: ") + arguments.join(u' ');
         return false;
     }

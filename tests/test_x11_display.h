@@ -33,6 +33,9 @@ public:
     bool isAbove(quint32 upper, quint32 lower);
     // A client message the window fixture answers with "pong".
     void ping(quint32 window);
+    // Puts the window into a new window of ours on the root, as a window manager frames a
+    // window before it marks it managed; returns that frame.
+    quint32 frame(quint32 window);
 
 private:
     bool windowManagerOwnsScreen();
@@ -65,6 +68,8 @@ public:
     bool answersPing();
     // Whether it was asked to close and ended.
     bool closes();
+    // Whether it was asked to close and stayed (started with --ignore-close).
+    bool ignoredClose() { return readLine("ignored"); }
 
 private:
     bool readLine(const QByteArray& wanted);

@@ -4,10 +4,16 @@
 // should not have been sent shows.
 //
 //   test_x11_window_fixture [--wm-name TEXT] [--net-name TEXT] [--no-delete] [--unmapped]
+//                           [--ignore-close] [--inner-name TEXT] [--deep N] [--map-after MS]
 //                           [--quiet]
 //
 // --wm-name sets WM_NAME as Latin-1 STRING (the argument is UTF-8), --net-name sets
 // _NET_WM_NAME as UTF8_STRING; --quiet keeps stdout empty for a start that does not read it.
+// --ignore-close lists the close request but only answers it with "ignored". --inner-name
+// puts a window inside the top-level one, titled TEXT and taking close requests as a
+// top-level window would; a request to either ends the program. --deep nests N windows
+// inside the top-level one, each in the one before. --map-after shows the window only that
+// long after the start, as a program that takes its time to come up.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +21,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -45,6 +52,10 @@ int main(int argc, char** argv) {
     bool acceptsDelete = true;
     bool mapped = true;
     bool quiet = false;
+    bool ignoresClose = false;
+    const char* innerName = nullptr;
+    long depth = 0;
+    long mapAfterMs = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--wm-name") && i + 1 < argc) {
             wmName = argv[++i];
@@ -54,6 +65,14 @@ int main(int argc, char** argv) {
             acceptsDelete = false;
         } else if (!std::strcmp(argv[i], "--unmapped")) {
             mapped = false;
+        } else if (!std::strcmp(argv[i], "--ignore-close")) {
+            ignoresClose = true;
+        } else if (!std::strcmp(argv[i], "--inner-name") && i + 1 < argc) {
+            innerName = argv[++i];
+        } else if (!std::strcmp(argv[i], "--deep") && i + 1 < argc) {
+            depth = std::strtol(argv[++i], nullptr, 10);
+        } else if (!std::strcmp(argv[i], "--map-after") && i + 1 < argc) {
+            mapAfterMs = std::strtol(argv[++i], nullptr, 10);
         } else if (!std::strcmp(argv[i], "--quiet")) {
             quiet = true;
         } else {
@@ -90,8 +109,22 @@ int main(int argc, char** argv) {
         Atom list[] = {deleteWindow};
         XSetWMProtocols(d, w, list, 1);
     }
+    if (innerName) {
+        const Window inner = XCreateSimpleWindow(d, w, 5, 5, 50, 30, 0, 0, 0);
+        const std::string latin1 = latin1FromUtf8(innerName);
+        XChangeProperty(d, inner, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+        Atom list[] = {deleteWindow};
+        XSetWMProtocols(d, inner, list, 1);
+        XMapWindow(d, inner);
+    }
+    for (Window parent = w; depth-- > 0;) {
+        parent = XCreateSimpleWindow(d, parent, 0, 0, 1, 1, 0, 0, 0);
+        XMapWindow(d, parent);
+    }
 
     if (mapped) {
+        usleep(useconds_t(mapAfterMs * 1000));
         XMapWindow(d, w);
         // With a window manager the map takes effect once it has framed the window.
         XEvent event;
@@ -108,7 +141,11 @@ int main(int argc, char** argv) {
         XNextEvent(d, &event);
         if (event.type != ClientMessage) continue;
         if (event.xclient.message_type == protocols &&
-            Atom(event.xclient.data.l[0]) == deleteWindow) {
+            Atom(event.xclient.data.l[0]) == deleteWindow && ignoresClose) {
+            std::printf("ignored\n");
+            std::fflush(stdout);
+        } else if (event.xclient.message_type == protocols &&
+                   Atom(event.xclient.data.l[0]) == deleteWindow) {
             std::printf("closing\n");
             std::fflush(stdout);
             XDestroyWindow(d, w);

@@ -19,6 +19,10 @@ private slots:
     void closeByTitle();
     void closeRequestsThatGoNowhere_data();
     void closeRequestsThatGoNowhere();
+    void closeRequestIgnored_data();
+    void closeRequestIgnored();
+    void windowInAFrame_data();
+    void windowInAFrame();
     void withoutDisplay();
     void startMinimised_data();
     void startMinimised();
@@ -34,6 +38,7 @@ struct FixtureWindow {
     QString netName;
     bool acceptsClose = true;
     bool mapped = true;
+    QString innerName = {};  // of a window inside this one
 
     QStringList arguments() const {
         QStringList args;
@@ -41,12 +46,18 @@ struct FixtureWindow {
         if (!netName.isNull()) args << "--net-name" << netName;
         if (!acceptsClose) args << "--no-delete";
         if (!mapped) args << "--unmapped";
+        if (!innerName.isNull()) args << "--inner-name" << innerName;
         return args;
     }
 };
 
 FixtureWindow titled(const QString& title) {
     return {title, {}};
+}
+
+// Another program's window that holds one titled `inner`.
+FixtureWindow holding(const QString& inner) {
+    return {"Outro programa", {}, true, true, inner};
 }
 
 // Under which window manager the windows come and are looked for.
@@ -85,6 +96,10 @@ void TestX11Windows::closeByTitle_data() {
         row("two exact: the upper one")
             << vlc << QList{titled(vlc), titled(vlc)} << QList{0, 1} << true;
         row("never shown") << vlc << QList{FixtureWindow{vlc, {}, true, false}} << QList{0} << true;
+        // Only top-level windows: another program's inner window is neither found nor closed.
+        row("inner window") << vlc << QList{holding(vlc)} << QList<int>{} << false;
+        row("top-level under an inner window")
+            << vlc << QList{titled(vlc), holding(vlc)} << QList{0} << true;
         if (desktop == Desktop::OpenboxQuit) continue;
 
         row("file name before the title")
@@ -133,24 +148,20 @@ void TestX11Windows::closeByTitle() {
 
     DesktopPlatform platform;
     const qint32 window = platform.findTopLevelWindow(title);
-    QCOMPARE(quint32(window), upper < 0 ? 0u : fixtures[upper]->id());
     platform.requestWindowClose(window);
     // The request returns once the window has gone, so the next search finds another.
-    if (upper >= 0 && closes) {
-        QVERIFY(!m_display.exists(fixtures[upper]->id()));
-        if (found.size() > 1) {
-            const qint32 next = platform.findTopLevelWindow(title);
-            QVERIFY(next != 0 && next != window);
-        }
-    }
+    const bool goneAtOnce = window && !m_display.exists(quint32(window));
+    const qint32 next = platform.findTopLevelWindow(title);
 
-    for (int i = 0; i < int(fixtures.size()); ++i) {
-        if (i == upper && closes) {
-            QVERIFY2(fixtures[i]->closes(), qPrintable(QString::number(i)));
-            QVERIFY(!m_display.exists(fixtures[i]->id()));
-        } else {
+    // Nothing but the window found was asked to close: every other one still answers.
+    for (int i = 0; i < int(fixtures.size()); ++i)
+        if (i != upper || !closes)
             QVERIFY2(fixtures[i]->answersPing(), qPrintable(QString::number(i)));
-        }
+    QCOMPARE(quint32(window), upper < 0 ? 0u : fixtures[upper]->id());
+    if (upper >= 0 && closes) {
+        QVERIFY(goneAtOnce);
+        if (found.size() > 1) QVERIFY(next != 0 && next != window);
+        QVERIFY(fixtures[upper]->closes());
     }
 }
 
@@ -189,6 +200,60 @@ void TestX11Windows::closeRequestsThatGoNowhere() {
     QCOMPARE(quint32(platform.findTopLevelWindow(title)), bystander.id());
 }
 
+void TestX11Windows::closeRequestIgnored_data() {
+    QTest::addColumn<bool>("windowManager");
+    QTest::newRow("bare") << false;
+    QTest::newRow("openbox") << true;
+}
+
+// A window that stays is found and asked again on every click, as no other is.
+void TestX11Windows::closeRequestIgnored() {
+    QFETCH(bool, windowManager);
+
+    QString error;
+    QVERIFY2(m_display.setWindowManager(windowManager, &error), qPrintable(error));
+    const QString title = player::PlayerWindowTitle;
+    TestWindow below(m_display);
+    QVERIFY2(below.start({"--wm-name", title}, &error), qPrintable(error));
+    TestWindow stubborn(m_display);
+    QVERIFY2(stubborn.start({"--wm-name", title, "--ignore-close"}, &error), qPrintable(error));
+
+    DesktopPlatform platform;
+    for (int click = 0; click < 3; ++click) {
+        const qint32 window = platform.findTopLevelWindow(title);
+        QCOMPARE(quint32(window), stubborn.id());
+        platform.requestWindowClose(window);
+        QVERIFY2(stubborn.ignoredClose(), qPrintable(QString::number(click)));
+    }
+    QVERIFY(stubborn.answersPing());
+    QVERIFY(below.answersPing());
+}
+
+void TestX11Windows::windowInAFrame_data() {
+    QTest::addColumn<bool>("windowManager");
+    QTest::addColumn<bool>("found");
+    // Framed, but not yet marked managed: the client all the same.
+    QTest::newRow("openbox: before its WM_STATE") << true << true;
+    // With no window manager the frame is just another program's window, holding this one.
+    QTest::newRow("bare: inside another program's window") << false << false;
+}
+
+void TestX11Windows::windowInAFrame() {
+    QFETCH(bool, windowManager);
+    QFETCH(bool, found);
+
+    QString error;
+    QVERIFY2(m_display.setWindowManager(windowManager, &error), qPrintable(error));
+    const QString title = player::PlayerWindowTitle;
+    // Never shown, so that the window manager leaves it to the frame of ours.
+    TestWindow window(m_display);
+    QVERIFY2(window.start({"--wm-name", title, "--unmapped"}, &error), qPrintable(error));
+    m_display.frame(window.id());
+
+    DesktopPlatform platform;
+    QCOMPARE(quint32(platform.findTopLevelWindow(title)), found ? window.id() : 0u);
+}
+
 void TestX11Windows::withoutDisplay() {
     QString error;
     QVERIFY2(m_display.setWindowManager(false, &error), qPrintable(error));
@@ -210,11 +275,16 @@ void TestX11Windows::startMinimised_data() {
     QTest::addColumn<bool>("windowManager");
     QTest::addColumn<PlayerWindowStyle>("style");
     QTest::addColumn<int>("state");  // WM_STATE once settled, -1 for none
+    // Its window comes while a close request to another window waits for it to go.
+    QTest::addColumn<bool>("duringClose");
     QTest::newRow("openbox: minimised")
-        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState;
-    QTest::newRow("openbox: normal") << true << PlayerWindowStyle::NormalFocus << NormalState;
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false;
+    QTest::newRow("openbox: minimised during a close request")
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << true;
+    QTest::newRow("openbox: normal")
+        << true << PlayerWindowStyle::NormalFocus << NormalState << false;
     // Nobody acts on the request, so the window stays as it came.
-    QTest::newRow("bare: minimised") << false << PlayerWindowStyle::MinimizedNoFocus << -1;
+    QTest::newRow("bare: minimised") << false << PlayerWindowStyle::MinimizedNoFocus << -1 << false;
 }
 
 // A program started minimised is iconified once its window shows, and can still be closed
@@ -223,21 +293,35 @@ void TestX11Windows::startMinimised() {
     QFETCH(bool, windowManager);
     QFETCH(PlayerWindowStyle, style);
     QFETCH(int, state);
+    QFETCH(bool, duringClose);
 
     QString error;
     QVERIFY2(m_display.setWindowManager(windowManager, &error), qPrintable(error));
+    TestWindow stubborn(m_display);
+    if (duringClose)
+        QVERIFY2(stubborn.start({"--wm-name", "Teimudo", "--ignore-close"}, &error),
+                 qPrintable(error));
     const QString title = QStringLiteral("Peleriño.mp3");
     DesktopPlatform platform;
     ProcessStart start;
     start.program = QStringLiteral(QUELMORIN_X11_FIXTURE);
     start.arguments = {"--quiet", "--net-name", title};
+    if (duringClose)
+        start.arguments << "--map-after"
+                        << "50";
     start.style = style;
     const StartResult started = platform.startProcess(start);
     QVERIFY2(started.started, qPrintable(started.error));
     auto cleanup = qScopeGuard([&] { ::kill(pid_t(started.pid), SIGKILL); });
+    if (duringClose) {
+        platform.requestWindowClose(qint32(stubborn.id()));
+        QVERIFY(stubborn.ignoredClose());
+    }
 
+    // Searches on a connection of their own, which hand the platform no events.
+    DesktopPlatform looker;
     qint32 window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = platform.findTopLevelWindow(title)) != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((window = looker.findTopLevelWindow(title)) != 0, 5000);
     QCOMPARE(m_display.pidOf(quint32(window)), started.pid);
     if (state == IconicState) {
         QTRY_COMPARE_WITH_TIMEOUT(m_display.wmState(quint32(window)), IconicState, 5000);

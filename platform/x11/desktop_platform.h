@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
+class QSocketNotifier;
 class X11Windows;
 
 // The platform seam on a real desktop.
@@ -24,10 +27,21 @@ public:
     void endProgram() override;
 
 private:
+    struct MinimiseWatch {
+        qint64 pid;
+        QDeadlineTimer deadline;
+    };
+
+    bool listenToWindows();
+    void handleWindowEvents();
     void minimiseWhenMapped(qint64 pid);
+    void checkMinimiseWatches();
 
     QString m_applicationDirectory;
     std::unique_ptr<X11Windows> m_windows;
-    // Parent of the watches still waiting for a started program's window.
+    std::unique_ptr<QSocketNotifier> m_windowEvents;
+    // Started programs whose window is still awaited, to be iconified.
+    std::vector<MinimiseWatch> m_minimising;
+    // Context of the timers that end those watches.
     QObject m_watches;
 };
