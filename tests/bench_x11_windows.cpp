@@ -24,8 +24,8 @@
 #include <QWebEngineView>
 #include <cstdio>
 
-#include "platform/x11/desktop_platform.h"
 #include "media/player.h"
+#include "platform/x11/desktop_platform.h"
 #include "test_x11_display.h"
 
 namespace {
