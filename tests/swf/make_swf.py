@@ -157,6 +157,17 @@ def frames():
     return movie(tags, 2, fps=0.5)
 
 
+def timed():
+    """The first frame all red for two seconds at 24 frames a second, then all blue, where it
+    stops: a timer of the first frame that does not wait for a slow frame rate."""
+    still = 48
+    tags = [set_background(PAPER), define_shape(1, FIRST, [WHOLE_STAGE]), place(1, 1)]
+    tags += [show_frame()] * still
+    tags += [define_shape(2, SECOND, [WHOLE_STAGE]), place(2, 1, replace=True), stop(),
+             show_frame()]
+    return movie(tags, still + 1, fps=24.0)
+
+
 def broken():
     """The signature of a compressed movie on a body that does not decompress."""
     good = frames()
@@ -223,6 +234,7 @@ KINDS = {
     "background": background,
     "shape": shape,
     "frames": frames,
+    "timed": timed,
     "broken": broken,
     "not_flash": not_flash,
     "demo": demo,
