@@ -8,7 +8,7 @@
 //    memory of the program and its web engine processes before and after the visits.
 //
 //   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--no-screen]
-//                   [--no-quiz]
+//                   [--no-quiz] [--env NAME=VALUE]...
 //
 // The program runs from a folder of its own with a test movie in place of the unit's quiz:
 // it is red for two seconds from its first frame, then blue, so that a fresh start
@@ -48,6 +48,7 @@ constexpr int PaintedX = 700, PaintedY = 8;         // white in both windows onc
 constexpr QRgb Red = 0xDC2828, Blue = 0x1E3CC8;
 
 Display* x = nullptr;
+QStringList programEnvironment;  // --env NAME=VALUE, for the program only
 
 double median(QList<double> values) {
     if (values.isEmpty()) return 0;
@@ -129,7 +130,8 @@ qint64 statusKb(qint64 pid, const char* field) {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
     return 0;
 }
 
@@ -172,8 +174,14 @@ Memory memoryOf(qint64 pid) {
 // One started program with its window up and painted.
 class Started {
 public:
-    explicit Started(const QString& program) {
+    explicit Started(const QString& program, const QStringList& environment = {}) {
         dieWithTest(m_process);
+        if (!environment.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const QString& pair : environment)
+                env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+            m_process.setProcessEnvironment(env);
+        }
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_clock.start();
@@ -191,9 +199,8 @@ public:
                 if (!m_window) m_window = windowOf(m_process.processId());
                 if (!m_window) return false;
                 const QList<QRgb> block = pixels(m_window, PaintedX, PaintedY, 4);
-                return !block.isEmpty() &&
-                       std::all_of(block.begin(), block.end(),
-                                   [](QRgb c) { return c == 0xFFFFFF; });
+                return !block.isEmpty() && std::all_of(block.begin(), block.end(),
+                                                       [](QRgb c) { return c == 0xFFFFFF; });
             },
             20000);
         return shown ? m_clock.nsecsElapsed() / 1e6 : -1;
@@ -219,7 +226,7 @@ void firstScreen(const QString& program, int pairs) {
     for (int pair = 0; pair < pairs; ++pair)
         for (int k = 0; k < 2; ++k) {
             const int which = (pair % 2) ? 1 - k : k;  // alternate who goes first
-            Started run(programs[which]);
+            Started run(programs[which], which == 0 ? programEnvironment : QStringList());
             const double shown = run.waitShown();
             if (shown < 0) {
                 std::fprintf(stderr, "no window from %s\n", qPrintable(programs[which]));
@@ -267,7 +274,7 @@ void quiz(const QString& program, int starts, int visits, int idleMs) {
     QList<double> first, later;
     Memory atStart, afterOne, afterAll;
     for (int s = 0; s < starts; ++s) {
-        Started run(program);
+        Started run(program, programEnvironment);
         if (run.waitShown() < 0) {
             std::fprintf(stderr, "the program's window did not come up\n");
             return;
@@ -302,9 +309,8 @@ void quiz(const QString& program, int starts, int visits, int idleMs) {
     printMemory("first screen, idle", atStart);
     printMemory("after the first visit", afterOne);
     printMemory(qPrintable(QStringLiteral("after %1 visits").arg(visits)), afterAll);
-    std::printf("  %d visits after the first cost: program %+.1f MB, engine %+.1f MB\n",
-                visits - 1, afterAll.programMb - afterOne.programMb,
-                afterAll.engineMb - afterOne.engineMb);
+    std::printf("  %d visits after the first cost: program %+.1f MB, engine %+.1f MB\n", visits - 1,
+                afterAll.programMb - afterOne.programMb, afterAll.engineMb - afterOne.engineMb);
 }
 
 // The program beside its unit, with the test movie as the unit's quiz.
@@ -317,7 +323,8 @@ QString programFolder(const QTemporaryDir& dir) {
     const QString program = dir.filePath(exe.fileName());
     QFile::copy(exe.absoluteFilePath(), program);
     QDir(dir.path()).mkpath(QStringLiteral("drive_c/Veltarin"));
-    QFile::copy(QStringLiteral(BENCH_MOVIE), dir.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")));
+    QFile::copy(QStringLiteral(BENCH_MOVIE),
+                dir.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")));
     return program;
 }
 
@@ -332,6 +339,9 @@ int main(int argc, char* argv[]) {
     };
     const int pairs = option("--pairs", 11), starts = option("--starts", 3),
               visits = option("--visits", 6), idleMs = option("--idle", 3000);
+
+    for (qsizetype i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == u"--env") programEnvironment << args[i + 1];
 
     TestDisplay display;
     QString error;
