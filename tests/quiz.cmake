@@ -5,7 +5,7 @@ quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h
 # The movies the emulator is tested on, written by the committed generator.
 set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/swf/make_swf.py)
 set(_quiz_fixtures)
-foreach(kind background shape frames broken not_flash)
+foreach(kind background shape frames wide broken not_flash)
   set(_swf ${CMAKE_CURRENT_BINARY_DIR}/swf/${kind}.swf)
   add_custom_command(
     OUTPUT ${_swf}
