@@ -8,7 +8,9 @@
 //    memory of the program and its web engine processes before and after the visits.
 //
 //   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--no-screen]
-//                   [--no-quiz] [--env NAME=VALUE]...
+//                   [--no-quiz] [--env NAME=VALUE]... [--program EXECUTABLE]
+//
+// --program runs another build of the executable (an older one, say) on the same unit.
 //
 // The program runs from a folder of its own with a test movie in place of the unit's quiz:
 // it is red for two seconds from its first frame, then blue, so that a fresh start
@@ -314,14 +316,14 @@ void quiz(const QString& program, int starts, int visits, int idleMs) {
 }
 
 // The program beside its unit, with the test movie as the unit's quiz.
-QString programFolder(const QTemporaryDir& dir) {
+QString programFolder(const QTemporaryDir& dir, const QString& otherProgram) {
     const QFileInfo exe(QStringLiteral(BENCH_PROGRAM));
     const QDir from = exe.absoluteDir();
     for (const QString& name : from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
         if (name != exe.fileName() && name != u"drive_c")
             QFile::link(from.filePath(name), dir.filePath(name));
     const QString program = dir.filePath(exe.fileName());
-    QFile::copy(exe.absoluteFilePath(), program);
+    QFile::copy(otherProgram.isEmpty() ? exe.absoluteFilePath() : otherProgram, program);
     QDir(dir.path()).mkpath(QStringLiteral("drive_c/Veltarin"));
     QFile::copy(QStringLiteral(BENCH_MOVIE),
                 dir.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")));
@@ -352,7 +354,9 @@ int main(int argc, char* argv[]) {
     x = XOpenDisplay(qPrintable(display.name()));
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir folder;
-    const QString program = programFolder(folder);
+    const qsizetype other = args.indexOf(u"--program"_qs);
+    const QString program =
+        programFolder(folder, other > 0 && other + 1 < args.size() ? args[other + 1] : QString());
     std::printf("display %s, program %s\n", qPrintable(display.name()), BENCH_PROGRAM);
     if (!args.contains(u"--no-screen"_qs)) firstScreen(program, pairs);
     if (!args.contains(u"--no-quiz"_qs)) quiz(program, starts, visits, idleMs);
