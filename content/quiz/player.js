@@ -16,10 +16,16 @@
             const xhr = new XMLHttpRequest();
             xhr.open("GET", url.href);
             xhr.responseType = "arraybuffer";
-            xhr.onload = () => resolve(new Response(xhr.response, {
-                status: xhr.status || 200,
-                headers: {"Content-Type": xhr.getResponseHeader("Content-Type") || ""},
-            }));
+            xhr.onload = () => {
+                const response = new Response(xhr.response, {
+                    status: xhr.status || 200,
+                    headers: {"Content-Type": xhr.getResponseHeader("Content-Type") || ""},
+                });
+                // A made-up response has no address of its own; the player takes the
+                // movie's address from it.
+                Object.defineProperty(response, "url", {value: url.href});
+                resolve(response);
+            };
             xhr.onerror = () => reject(new TypeError("cannot read " + url.pathname));
             xhr.send();
         });

@@ -147,7 +147,7 @@ public:
 
 private:
     void loadPage();
-    void focusAgain();
+    void focusAgain(bool last);
     void start();
     void titleChanged(const QString& title);
     // The host may leave either callback unset.
@@ -273,9 +273,10 @@ void WebQuizView::focusMovie() {
 }
 
 // A view that took the focus before its page was there has the focus in the toolkit but
-// not in the engine: it is given again once the movie is on.
-void WebQuizView::focusAgain() {
-    if (!std::exchange(m_focusWanted, false)) return;
+// not in the engine: it is given again once the page is there, and once the movie is on.
+void WebQuizView::focusAgain(bool last) {
+    if (!m_focusWanted) return;
+    if (last) m_focusWanted = false;
     QWidget* focus = QApplication::focusWidget();
     if (!focus || (focus != m_view && !m_view->isAncestorOf(focus))) return;
     focus->clearFocus();
@@ -284,6 +285,7 @@ void WebQuizView::focusAgain() {
 }
 
 void WebQuizView::start() {
+    focusAgain(false);
     m_page->runJavaScript(QStringLiteral("quiz.play(%1, \"%2\", %3);")
                               .arg(m_attempt)
                               .arg(MovieUrl.toString(), m_options));
@@ -295,7 +297,7 @@ void WebQuizView::titleChanged(const QString& title) {
     const QRegularExpressionMatch m = news.match(title);
     if (!m.hasMatch() || m.captured(1).toInt() != m_attempt) return;
     if (m.captured(2) == u"playing") {
-        focusAgain();
+        focusAgain(true);
         reportPlaying();
     } else
         reportFailed(m.captured(3));
