@@ -13,5 +13,6 @@ int main(int argc, char* argv[]) {
     MainWindow window(unit::lumbral(), *platform);
     window.Form_Load();
     window.showMaximized();
+    window.prepareQuizWhenIdle(1500);
     return app.exec();
 }

@@ -1,9 +1,12 @@
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QShortcut>
+#include <QTimer>
 
 #include "app/controls.h"
 #include "content/body_text.h"
@@ -150,6 +153,11 @@ void MainWindow::connectHandlers() {
     connect(Acercade, &QAbstractButton::clicked, this, &MainWindow::Acercade_Click);
     connect(Axuda, &QAbstractButton::clicked, this, &MainWindow::Axuda_Click);
     connect(Rematar, &QAbstractButton::clicked, this, &MainWindow::Rematar_Click);
+    // Window-wide, and asked for before the focused control sees the key: the quiz's movie
+    // takes every other key. A message box open above the window keeps them for itself.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this,
+            &MainWindow::Escape_Key);
+    connect(new QShortcut(Qt::Key_F6, this), &QShortcut::activated, this, &MainWindow::F6_Key);
 }
 
 std::function<void()> MainWindow::handler(const QString& name) {
@@ -241,6 +249,30 @@ void MainWindow::Form_Click() {
     Invisible();
     Imaxe->setVisible(true);
     Presenta->setVisible(true);
+}
+
+void MainWindow::Escape_Key() {
+    Form_Click();
+    if (!m_sections.isEmpty()) m_sections.first()->setFocus(Qt::ShortcutFocusReason);
+}
+
+GraphicalButton* MainWindow::quizButton() const {
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        if (m_unit.sections[i].shows == unit::Shows::Quiz) return m_sections[i];
+    return nullptr;
+}
+
+void MainWindow::F6_Key() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == Preguntas || Preguntas->isAncestorOf(focus))) {
+        if (GraphicalButton* button = quizButton()) button->setFocus(Qt::ShortcutFocusReason);
+    } else if (Preguntas->isVisible()) {
+        Preguntas->takeKeyboard();
+    }
+}
+
+void MainWindow::prepareQuizWhenIdle(int ms) {
+    QTimer::singleShot(ms, this, [this] { Preguntas->prepare(); });
 }
 
 // Only a click that both starts and ends on the bare surface is a click on the window:

@@ -70,6 +70,16 @@ public:
     void Axuda_Click();
     void Rematar_Click();
 
+    // The keyboard's ways out of the quiz, which the movie cannot take: Escape is a click on
+    // the bare window, and the focus goes to the first section button; F6 takes the focus
+    // from the quiz to its section button, and from there back into the quiz.
+    void Escape_Key();
+    void F6_Key();
+
+    // Has the quiz's player loaded once the window has been idle for `ms`, so that the
+    // first visit is as quick as the later ones.
+    void prepareQuizWhenIdle(int ms);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -81,6 +91,7 @@ private:
     QString unitFile(const QString& name) const;
     static void setShown(const QList<GraphicalButton*>& controls, bool shown);
     void reportStartFailure(const QString& program, const QString& reason);
+    GraphicalButton* quizButton() const;
 
     const unit::Unit& m_unit;
     Platform& m_platform;

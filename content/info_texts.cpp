@@ -58,7 +58,7 @@ QString helpText(const QString& playerFolder) {
         .lf()
         .line(u"   O tempo para responder cada pregunta")
         .lf()
-        .line(u"   é de 5 seg.")
+        .line(u"   é de 5 seg. Esc: volver á foto; F6: saír.")
         .lf(2)
         .bullet()
         .line(u" Para que os vídeos e a música funcionen")

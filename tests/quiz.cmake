@@ -5,7 +5,7 @@ quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h
 # The movies the emulator is tested on, written by the committed generator.
 set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/swf/make_swf.py)
 set(_quiz_fixtures)
-foreach(kind background shape frames broken not_flash)
+foreach(kind background shape frames wide broken not_flash)
   set(_swf ${CMAKE_CURRENT_BINARY_DIR}/swf/${kind}.swf)
   add_custom_command(
     OUTPUT ${_swf}
@@ -25,6 +25,17 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:quelmorin_quiz_view>
           ${_player_dir}/quelmorin-quiz.so
   VERBATIM)
+# A movie that takes the keyboard, in ActionScript 3: written with haxe.
+find_program(QUELMORIN_HAXE haxe REQUIRED)
+set(_key_movie ${CMAKE_CURRENT_BINARY_DIR}/swf/key_colour.swf)
+add_custom_command(
+  OUTPUT ${_key_movie}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/swf
+  COMMAND ${QUELMORIN_HAXE} -cp ${CMAKE_CURRENT_SOURCE_DIR}/swf -main KeyColour
+          -swf ${_key_movie} -swf-header 521:497:24:FFFFFF -swf-version 10
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/swf/KeyColour.hx
+  VERBATIM)
+list(APPEND _quiz_fixtures ${_key_movie})
 add_custom_target(quelmorin_quiz_test_files
   DEPENDS ${_quiz_fixtures} ${_player_dir}/ruffle ${_player_dir}/quelmorin-quiz.so
           quelmorin_quiz_files)
@@ -39,6 +50,20 @@ add_dependencies(test_quiz_player quelmorin_quiz_test_files)
 # tests run the host without one, as root in CI.
 set_tests_properties(test_quiz_player PROPERTIES LABELS webengine TIMEOUT 400
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
+
+# The same in the real window on an X server of the test's own, and the program itself.
+if(QUELMORIN_PLATFORM STREQUAL "x11")
+  find_package(X11 REQUIRED COMPONENTS Xtst)
+  quelmorin_test(test_quiz_window SOURCES test_quiz_window.cpp
+                 LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording
+                      quelmorin_x11_testing X11::Xtst)
+  set_target_properties(test_quiz_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
+  target_compile_definitions(test_quiz_window PRIVATE
+    QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf" QUELMORIN_PROGRAM="$<TARGET_FILE:quelmorin>")
+  add_dependencies(test_quiz_window quelmorin_quiz_test_files quelmorin)
+  set_tests_properties(test_quiz_window PROPERTIES LABELS webengine TIMEOUT 400
+    ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1")
+endif()
 
 # The settings decoder under libFuzzer, for a bounded time, where clang provides it.
 option(QUELMORIN_FUZZ "Fuzz the quiz settings decoder when clang's libFuzzer is available" ON)

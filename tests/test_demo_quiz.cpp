@@ -42,6 +42,7 @@ const QPoint Band(6, 6);
 const QPoint Verdict(10, 190);
 const QPoint TimeMiddle(260, 69);
 const QPoint Blank(8, 320);
+const QPoint StartButton(260, 404);
 const QPoint Action(260, 405);
 QPoint cell(int question) {
     return {25 + 19 * question + 7, 467};
@@ -253,7 +254,8 @@ void TestDemoQuiz::byMouseAndTimeOut() {
 }
 
 // Nobody answers: every question runs out and the round ends in a fail. The emulator's
-// FlashVars shorten the five seconds, so the view is driven directly with them.
+// FlashVars shorten the five seconds, so the view is driven directly with them, outside the
+// host that gives the movie the keyboard: the round starts by its button.
 void TestDemoQuiz::unansweredFails() {
     m_host.reset();
     QLibrary module(QCoreApplication::applicationDirPath() + u"/quelmorin-quiz.so"_qs);
@@ -276,13 +278,13 @@ void TestDemoQuiz::unansweredFails() {
         {u"parameters"_qs, QJsonObject{{u"seconds"_qs, u"0.3"_qs}, {u"pause"_qs, u"0.1"_qs}}},
     };
     view->play(QStringLiteral(QUIZ_PROGRAM_DIR "/drive_c/Veltarin/f20.swf"),
-               QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)));
+               QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)),
+               QColor(0xFF, 0xFF, 0xC0));
     QTRY_VERIFY_WITH_TIMEOUT(playing, FirstLoadMs);
 
     Screen s(view->widget());
     QTRY_VERIFY_WITH_TIMEOUT(s.findStage(), StepMs);
-    s.takeFocus();
-    s.key(Qt::Key_Space);
+    s.click(StartButton);
     QTRY_VERIFY_WITH_TIMEOUT(s.is(Band, ResultBand), 4 * StepMs);
     QVERIFY(s.is(Verdict, Wrong));
     for (int q = 0; q < Questions; ++q) QVERIFY(s.is(cell(q), Wrong));

@@ -19,6 +19,8 @@ private slots:
     void localPath();
     void refusesWithAMessage_data();
     void refusesWithAMessage();
+    void movieColour_data();
+    void movieColour();
     void visibilityFollowsHandlers_data();
     void visibilityFollowsHandlers();
 };
@@ -33,6 +35,47 @@ void write(const QString& path, const QByteArray& bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray tag(int code, const QByteArray& body) {
+    const quint16 head = quint16(code << 6 | body.size());
+    return QByteArray(1, char(head & 0xFF)) + char(head >> 8) + body;
+}
+
+// A movie's header around `tags`: an empty stage rectangle, 12 frames a second, one frame.
+QByteArray movie(const char* signature, const QByteArray& tags) {
+    QByteArray body = QByteArray("\x00\x00\x0c\x01\x00", 5) + tags + tag(0, {});
+    const quint32 length = 8 + body.size();
+    QByteArray header = QByteArray(signature) + char(10);
+    for (int i = 0; i < 4; ++i) header += char(length >> (8 * i) & 0xFF);
+    if (QByteArray(signature) == "CWS") body = qCompress(body).mid(4);
+    return header + body;
+}
+
+}  // namespace
+
+void TestQuizHost::movieColour_data() {
+    QTest::addColumn<QByteArray>("movie");
+    QTest::addColumn<QColor>("colour");  // invalid: the movie does not tell
+
+    const QByteArray teal = tag(9, "\x10\x80\x90");
+    const QByteArray attributes = tag(69, QByteArray(4, '\0'));
+    QTest::newRow("plain") << movie("FWS", teal) << QColor(0x10, 0x80, 0x90);
+    QTest::newRow("compressed") << movie("CWS", attributes + teal) << QColor(0x10, 0x80, 0x90);
+    QTest::newRow("none before the first frame")
+        << movie("FWS", attributes + tag(1, {}) + teal) << QColor();
+    QTest::newRow("none at all") << movie("FWS", attributes) << QColor();
+    QTest::newRow("cut short") << movie("FWS", teal).left(15) << QColor();
+    QTest::newRow("compressed, damaged") << movie("CWS", teal).left(12) << QColor();
+    QTest::newRow("not a movie") << QByteArray("<html>quiz</html>") << QColor();
+}
+
+void TestQuizHost::movieColour() {
+    QFETCH(QByteArray, movie);
+    QFETCH(QColor, colour);
+    QCOMPARE(movieBackground(movie), colour);
+}
 
 void TestQuizHost::localPath_data() {
     QTest::addColumn<QString>("moviePath");

@@ -98,6 +98,10 @@ void TestQuizPlayer::showsMovie_data() {
     QTest::newRow("background to the corner") << "background" << QPoint(3, 3) << Background;
     QTest::newRow("shape, compressed movie") << "shape" << Centre << Square;
     QTest::newRow("paper around the shape") << "shape" << NearCorner << Paper;
+    // A stage wider than the area: its own colour above and below it, as the control had.
+    QTest::newRow("other shape, in the middle") << "wide" << Centre << Square;
+    QTest::newRow("other shape, margin above") << "wide" << QPoint(260, 20) << Background;
+    QTest::newRow("other shape, margin below") << "wide" << QPoint(260, 480) << Background;
 }
 
 void TestQuizPlayer::showsMovie() {

@@ -211,6 +211,8 @@ void TestTexts::helpLines() {
     QCOMPARE(lines[13], "  en \"" + folder + "\"");
     QVERIFY(lines[7].endsWith("APROBAR."));
     QVERIFY(lines[9].contains("5 seg."));
+    // The keyboard's ways out of the quiz, beside it.
+    QVERIFY(lines[9].endsWith("Esc: volver á foto; F6: saír."));
     QVERIFY(lines[6].contains("20") && lines[6].contains("25"));
     QVERIFY(lines[17].contains("\"1024x768\"") && lines[18] == "   \"800x600\".");
 }

@@ -156,6 +156,34 @@ qint64 TestDisplay::pidOf(quint32 window) {
     return pid;
 }
 
+quint32 TestDisplay::windowOf(qint64 pid) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    quint32 found = 0;
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                           XInternAtom(m_display, "_NET_CLIENT_LIST", False), 0, 4096, False,
+                           XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+        type == XA_WINDOW && format == 32)
+        for (unsigned long i = 0; i < items && !found; ++i) {
+            const quint32 w = quint32(reinterpret_cast<long*>(data)[i]);
+            if (pidOf(w) == pid) found = w;
+        }
+    if (data) XFree(data);
+    return found;
+}
+
+bool TestDisplay::originOf(quint32 window, QPoint* at) {
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y,
+                               &child))
+        return false;
+    *at = QPoint(x, y);
+    return true;
+}
+
 bool TestDisplay::isAbove(quint32 upper, quint32 lower) {
     QList<quint32> order;  // bottom to top
     if (hasWindowManager()) {

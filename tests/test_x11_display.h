@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,10 @@ public:
     // The ICCCM state the window manager gives the window (1 normal, 3 iconic), -1 when none.
     int wmState(quint32 window);
     qint64 pidOf(quint32 window);
+    // The managed top-level window of a process, 0 when it has none yet.
+    quint32 windowOf(qint64 pid);
+    // Where a window's top-left corner is on the screen.
+    bool originOf(quint32 window, QPoint* at);
     // Whether `upper` is above `lower` in the stacking order: as the window manager keeps
     // it (the one that frames them), else as the server has the root's children.
     bool isAbove(quint32 upper, quint32 lower);

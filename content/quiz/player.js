@@ -1,8 +1,8 @@
 "use strict";
 
-// The page's half of the quiz view. The view calls quiz.play(); the page answers only
-// through its title, "<attempt> playing" or "<attempt> failed <why>", so it needs no
-// channel into the program.
+// The page's half of the quiz view. The view calls quiz.prepare(), quiz.play() and
+// quiz.stop(); the page answers only through its title, "<attempt> playing",
+// "<attempt> failed <why>" or "prepared", so it needs no channel into the program.
 
 // This engine's fetch() refuses our own URL scheme; the player fetches its code and the
 // movie, so those same-origin requests go through XMLHttpRequest instead.
@@ -16,10 +16,16 @@
             const xhr = new XMLHttpRequest();
             xhr.open("GET", url.href);
             xhr.responseType = "arraybuffer";
-            xhr.onload = () => resolve(new Response(xhr.response, {
-                status: xhr.status || 200,
-                headers: {"Content-Type": xhr.getResponseHeader("Content-Type") || ""},
-            }));
+            xhr.onload = () => {
+                const response = new Response(xhr.response, {
+                    status: xhr.status || 200,
+                    headers: {"Content-Type": xhr.getResponseHeader("Content-Type") || ""},
+                });
+                // A made-up response has no address of its own; the player takes the
+                // movie's address from it.
+                Object.defineProperty(response, "url", {value: url.href});
+                resolve(response);
+            };
             xhr.onerror = () => reject(new TypeError("cannot read " + url.pathname));
             xhr.send();
         });
@@ -35,18 +41,50 @@ window.RufflePlayer.config = {
 const quiz = (() => {
     let player = null;
     let watcher = null;
+    let warmUp = null;
 
     const report = (attempt, what) => { document.title = attempt + " " + what; };
+
+    // The smallest movie there is: a header and an end tag. Played once, unseen, it makes
+    // the emulator fetch and compile its code, which every later player shares.
+    const emptyMovie = new Uint8Array([
+        0x46, 0x57, 0x53, 0x0a, 0x12, 0x00, 0x00, 0x00, 0x30, 0x0a, 0x00, 0xa0, 0x00, 0x0c,
+        0x01, 0x00, 0x00, 0x00,
+    ]);
+
+    function prepare() {
+        if (warmUp || player) return;
+        warmUp = window.RufflePlayer.newest().createPlayer();
+        warmUp.style.visibility = "hidden";
+        document.body.appendChild(warmUp);
+        const done = () => {
+            if (warmUp) warmUp.remove();
+            warmUp = null;
+            document.title = "prepared";
+        };
+        warmUp.addEventListener("loadedmetadata", done, {once: true});
+        warmUp.ruffle().load({data: emptyMovie, autoplay: "off", splashScreen: false})
+            .catch(done);
+    }
 
     function stop() {
         if (watcher) watcher.disconnect();
         if (player) player.remove();
         watcher = player = null;
+        // What the movie held goes now, not at some later collection.
+        if (window.gc) setTimeout(() => window.gc(), 0);
+    }
+
+    // Keys go to the movie from the moment it is there.
+    function focus() {
+        if (player) player.focus({preventScroll: true});
     }
 
     // A fresh player every time: the quiz starts from its first frame on every visit.
     function play(attempt, url, options) {
         stop();
+        if (warmUp) warmUp.remove();
+        warmUp = null;
         player = window.RufflePlayer.newest().createPlayer();
         player.id = "player";
         const current = player;
@@ -64,11 +102,14 @@ const quiz = (() => {
         });
         watcher.observe(current.shadowRoot, {childList: true, subtree: true});
         current.addEventListener("loadedmetadata", () => {
+            if (document.activeElement === document.body) current.focus({preventScroll: true});
             if (!failed) report(attempt, "playing");
         }, {once: true});
         document.body.appendChild(current);
+        current.tabIndex = -1;
+        current.focus({preventScroll: true});
         current.ruffle().load(Object.assign({url}, options)).catch((e) => fail(String(e)));
     }
 
-    return {play, stop};
+    return {prepare, play, stop, focus};
 })();

@@ -2,16 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QWindow>
+#include <QtEndian>
+#include <memory>
 
 #include "content/quiz/quiz_view.h"
 
@@ -26,6 +32,9 @@ const QString PlayerFolder = QStringLiteral("ruffle");
 // A cold start compiles the emulator first: about two seconds here, far more on a busy
 // machine. Past this the emulator is taken to have failed.
 constexpr int LoadTimeoutMs = 30000;
+
+// What shows around a movie that paints nothing there: the window's own surface.
+const QColor AreaColour(Qt::white);
 
 QString besideProgram(const QString& name) {
     return QCoreApplication::applicationDirPath() + u'/' + name;
@@ -132,7 +141,37 @@ void QuizHost::restart() {
     m_stack->setCurrentWidget(m_view->widget());
     setState(State::Loading);
     m_loadTimeout.start();
-    m_view->play(m_moviePath, playerOptions());
+    QFile whole(m_moviePath);
+    const QColor background =
+        whole.open(QIODevice::ReadOnly) ? movieBackground(whole.readAll()) : QColor();
+    m_view->play(m_moviePath, playerOptions(), background.isValid() ? background : AreaColour);
+    if (isVisible()) takeKeyboard();
+}
+
+void QuizHost::takeKeyboard() {
+    if (m_view && (m_state == State::Loading || m_state == State::Playing))
+        m_view->focusMovie();
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
+void QuizHost::prepare() {
+    if (m_view || m_state != State::Idle || !m_settingsError.isEmpty()) return;
+    if (!QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs)) return;
+    makeArea();
+    if (makeView()) m_view->prepare();
+}
+
+// Every showing starts the quiz afresh, so nothing plays while it is hidden. A minimised
+// window hides it too, but only for a while: that leaves the movie as it is.
+void QuizHost::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    if (event->spontaneous() || !m_view) return;
+    if (m_state == State::Loading || m_state == State::Playing) {
+        m_loadTimeout.stop();
+        m_view->stop();
+        setState(State::Idle);
+    }
 }
 
 // The engine, loaded after the application is made, notes that it would rather have been
@@ -151,8 +190,98 @@ static void quietEngineNotes(QtMsgType type, const QMessageLogContext& context,
     previousHandler(type, context, text);
 }
 
+// The web view draws through OpenGL, and the toolkit makes the window's native window anew
+// for it, soon after the view is made: the window would vanish for a moment and come back
+// with its maximised size as the size to restore to. A picture of it stands in meanwhile;
+// under it the window goes back to its restored size, so that the new native window is
+// made at that size, and once that is done the window gets its state again.
 bool QuizHost::makeView() {
     if (m_view) return true;
+    QWidget* top = window();
+    const Qt::WindowStates states = top->windowState();
+    const QRect normal = top->normalGeometry();
+    const bool enlarged = top->isVisible() && top->windowHandle() &&
+                          (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+                          normal.isValid();
+    coverWindow();
+    if (enlarged) {
+        m_nativeWindow = top->winId();
+        m_restoreStates = states;
+        top->setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        top->setGeometry(normal);
+        top->installEventFilter(this);
+    }
+    const bool made = loadView();
+    if (enlarged) {
+        // Should the window not be made anew after all, it gets its state back all the same.
+        QTimer::singleShot(top->winId() != m_nativeWindow ? 0 : 3000, this,
+                           &QuizHost::restoreWindowState);
+    }
+    uncoverWhenShown();
+    return made;
+}
+
+bool QuizHost::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window() && event->type() == QEvent::WinIdChange && m_restoreStates)
+        QTimer::singleShot(0, this, &QuizHost::restoreWindowState);
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuizHost::restoreWindowState() {
+    if (!m_restoreStates) return;
+    QWidget* top = window();
+    top->removeEventFilter(this);
+    top->setWindowState(std::exchange(m_restoreStates, Qt::WindowStates()));
+}
+
+void QuizHost::coverWindow() {
+    QWidget* top = window();
+    QScreen* screen = top->screen();
+    if (!top->isVisible() || !screen || QGuiApplication::platformName() != u"xcb") return;
+    const QRect frame = top->frameGeometry();
+    const QPoint at = frame.topLeft() - screen->geometry().topLeft();
+    const QPixmap picture = screen->grabWindow(0, at.x(), at.y(), frame.width(), frame.height());
+    if (picture.isNull()) return;
+    auto* cover = new QLabel;
+    cover->setPixmap(picture);
+    cover->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
+                          Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    cover->setAttribute(Qt::WA_ShowWithoutActivating);
+    cover->setGeometry(frame);
+    m_cover.reset(cover);
+    cover->show();
+    // On screen before the window goes: shown, painted and sent to the display.
+    QElapsedTimer waited;
+    waited.start();
+    while (!cover->windowHandle()->isExposed() && waited.elapsed() < 500)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    cover->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// The picture goes once the window is back on screen, in its state, and painted.
+void QuizHost::uncoverWhenShown() {
+    if (!m_cover) return;
+    m_uncover.setInterval(25);
+    m_uncover.disconnect();
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    const Qt::WindowStates wanted = m_restoreStates ? m_restoreStates : window()->windowState();
+    auto settled = std::make_shared<int>(0);
+    connect(&m_uncover, &QTimer::timeout, this, [this, waited, wanted, settled] {
+        QWidget* top = window();
+        const bool back = !m_restoreStates && top->windowHandle() &&
+                          top->windowHandle()->isExposed() && top->windowState() == wanted;
+        // A few rounds more, for the window manager's frame and the first paint.
+        if ((back && ++*settled > 3) || waited->elapsed() > 4000) {
+            m_uncover.stop();
+            m_cover.reset();
+        }
+    });
+    m_uncover.start();
+}
+
+bool QuizHost::loadView() {
     previousHandler = qInstallMessageHandler(quietEngineNotes);
     QLibrary module(besideProgram(ViewModule + m_moduleSuffix));
     const auto create = reinterpret_cast<CreateQuizView>(module.resolve(CreateQuizViewSymbol));
@@ -175,22 +304,7 @@ bool QuizHost::makeView() {
     };
     m_stack->addWidget(m_view->widget());
     setFocusProxy(m_view->widget());
-    keepWindowState();
     return true;
-}
-
-// The web view makes Qt recreate the window's native window, which a window manager then
-// maps afresh, unmaximized: the window is asked again for the state it had.
-void QuizHost::keepWindowState() {
-    QWidget* top = window();
-    const Qt::WindowStates states = top->windowState();
-    if (!(states & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
-    QTimer::singleShot(0, top, [top, states] {
-        if (QWindow* native = top->windowHandle()) {
-            native->setWindowStates(Qt::WindowNoState);
-            native->setWindowStates(states);
-        }
-    });
 }
 
 QString QuizHost::playerOptions() const {
@@ -201,7 +315,11 @@ QString QuizHost::playerOptions() const {
         {u"autoplay"_qs, u"on"_qs},
         {u"unmuteOverlay"_qs, u"hidden"_qs},
         {u"splashScreen"_qs, false},
-        {u"letterbox"_qs, u"on"_qs},
+        // As the control did: the movie's own background and whatever it draws beyond its
+        // stage fill the rest of the area, never black bars.
+        {u"letterbox"_qs, u"off"_qs},
+        // Its own address, for what the movie resolves against it.
+        {u"base"_qs, u"quelmorin-quiz://player/"_qs},
         {u"contextMenu"_qs, u"off"_qs},
         {u"menu"_qs, false},
         {u"allowNetworking"_qs, u"none"_qs},
@@ -220,6 +338,41 @@ void QuizHost::mousePressEvent(QMouseEvent* event) {
 }
 void QuizHost::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
+}
+
+QColor movieBackground(const QByteArray& movie) {
+    if (movie.size() < 8) return {};
+    QByteArray body;
+    if (movie.startsWith("FWS")) {
+        body = movie.mid(8);
+    } else if (movie.startsWith("CWS")) {
+        // zlib after the 8-byte header; qUncompress wants the expected size in front.
+        const quint32 length = qFromLittleEndian<quint32>(movie.constData() + 4);
+        QByteArray sized(4, '\0');
+        qToBigEndian<quint32>(length > 8 ? length - 8 : 0, sized.data());
+        body = qUncompress(sized + movie.mid(8));
+    }
+    if (body.isEmpty()) return {};
+    // The stage rectangle (5 bits of field width, four fields), frame rate and count.
+    const int bits = quint8(body[0]) >> 3;
+    qsizetype at = (5 + 4 * bits + 7) / 8 + 4;
+    // The first tags, up to the first frame: the colour comes before anything is shown.
+    while (at + 2 <= body.size()) {
+        const quint16 head = qFromLittleEndian<quint16>(body.constData() + at);
+        const int code = head >> 6;
+        qsizetype length = head & 0x3F;
+        at += 2;
+        if (length == 0x3F) {
+            if (at + 4 > body.size()) return {};
+            length = qFromLittleEndian<quint32>(body.constData() + at);
+            at += 4;
+        }
+        if (code == 9 && length >= 3 && at + 3 <= body.size())
+            return QColor(quint8(body[at]), quint8(body[at + 1]), quint8(body[at + 2]));
+        if (code == 0 || code == 1) return {};  // the end, or the first frame shown
+        at += length;
+    }
+    return {};
 }
 
 QString quizLocalPath(const QString& moviePath, const QString& programDir) {

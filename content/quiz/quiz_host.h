@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -34,8 +35,15 @@ public:
     ~QuizHost() override;
 
     // The no-argument operation the evaluation section calls after showing the host:
-    // the quiz starts again from its beginning.
+    // the quiz starts again from its beginning, and the keyboard goes to it.
     void restart();
+
+    // Gives the keyboard to the quiz: to the movie when one plays or loads.
+    void takeKeyboard();
+
+    // Loads the web engine and the emulator ahead of the first visit, hidden; for a window
+    // that has nothing else to do. Does nothing once there is a view or a message.
+    void prepare();
 
     State state() const { return m_state; }
     // What the quiz area tells the user when the movie cannot play; empty otherwise.
@@ -46,13 +54,18 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void makeArea();
     void fail(const QString& text);
     void setState(State state);
     bool makeView();
-    void keepWindowState();
+    bool loadView();
+    void coverWindow();
+    void uncoverWhenShown();
+    void restoreWindowState();
     QString playerOptions() const;
 
     QString m_programDir;
@@ -65,7 +78,16 @@ private:
     QStackedLayout* m_stack = nullptr;
     QLabel* m_message = nullptr;
     std::unique_ptr<QuizView> m_view;
+    std::unique_ptr<QWidget> m_cover;  // stands for the window while it is made anew
+    QTimer m_uncover;
+    WId m_nativeWindow = 0;            // the window's native window before the view came
+    Qt::WindowStates m_restoreStates;  // to give back once it is made anew; none when done
+    QColor m_movieBackground;
 };
+
+// The background colour a Flash movie sets for itself, if it says so near its start;
+// invalid when the file does not tell (or is compressed in a way not read here).
+QColor movieBackground(const QByteArray& movie);
 
 // Where a movie path of the settings lies on this machine: a drive letter names a folder
 // beside the program ("c:\a\b.swf" is `programDir`/drive_c/a/b.swf), and folder and file

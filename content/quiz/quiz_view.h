@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -15,12 +16,23 @@ public:
     // The view, a child of the parent it was made with.
     virtual QWidget* widget() = 0;
 
-    // Plays the movie file from its first frame, with the emulator's options as a JSON
-    // object. Each call is a fresh start; news of an earlier one is dropped.
-    virtual void play(const QString& moviePath, const QString& optionsJson) = 0;
+    // Loads the page and the emulator's code without a movie, so that a later play() is
+    // quick. Harmless at any time.
+    virtual void prepare() = 0;
 
-    // Ends the movie that plays, if any, so nothing goes on behind a message.
+    // Plays the movie file from its first frame, with the emulator's options as a JSON
+    // object, on a ground of `background` until the movie paints. Each call is a fresh
+    // start; news of an earlier one is dropped.
+    virtual void play(const QString& moviePath, const QString& optionsJson,
+                      const QColor& background) = 0;
+
+    // Ends the movie that plays, if any, so nothing goes on behind a message or while the
+    // quiz is hidden, and what it held is given back.
     virtual void stop() = 0;
+
+    // Gives the keyboard to the movie: the view takes the focus, and the player inside the
+    // page, now or as soon as it is there.
+    virtual void focusMovie() = 0;
 
     // The movie has been read and runs.
     std::function<void()> playing;

@@ -4,6 +4,7 @@
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -41,6 +42,15 @@ void prepareEngine() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders. The
+    // engine is in-process for graphics, so its flags and the driver's setting are read
+    // here, before it starts. Collection on demand lets a stopped movie give its memory back.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --disable-gpu-shader-disk-cache --js-flags=--expose-gc";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    qputenv("MESA_SHADER_CACHE_DISABLE", "true");
+    qputenv("MESA_GLSL_CACHE_DISABLE", "true");
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     // The GL context the engine shares with the window; set up now rather than with the
     // application, as start-up would otherwise pay for it.
     QtWebEngineQuick::initialize();
@@ -129,10 +139,15 @@ public:
     ~WebQuizView() override;
 
     QWidget* widget() override { return m_view; }
-    void play(const QString& moviePath, const QString& optionsJson) override;
+    void prepare() override;
+    void play(const QString& moviePath, const QString& optionsJson,
+              const QColor& background) override;
     void stop() override;
+    void focusMovie() override;
 
 private:
+    void loadPage();
+    void focusAgain(bool last);
     void start();
     void titleChanged(const QString& title);
     // The host may leave either callback unset.
@@ -149,7 +164,9 @@ private:
     QWebEngineView* m_view = nullptr;
     QString m_options;
     int m_attempt = 0;
-    bool m_wanted = false;  // a movie should play once the page is ready
+    bool m_wanted = false;       // a movie should play once the page is ready
+    bool m_preparing = false;    // the emulator should load once the page is ready
+    bool m_focusWanted = false;  // the movie should have the keys once it is on
     bool m_pageLoading = false;
     bool m_pageReady = false;
 };
@@ -188,6 +205,9 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
     QObject::connect(m_page, &QWebEnginePage::loadFinished, m_page, [this](bool ok) {
         m_pageLoading = false;
         m_pageReady = ok;
+        if (ok && m_preparing && !m_wanted)
+            m_page->runJavaScript(QStringLiteral("quiz.prepare();"));
+        m_preparing = false;
         if (!m_wanted) return;
         if (ok)
             start();
@@ -215,17 +235,29 @@ WebQuizView::~WebQuizView() {
     delete m_profile;
 }
 
-void WebQuizView::play(const QString& moviePath, const QString& optionsJson) {
+void WebQuizView::loadPage() {
+    if (m_pageReady || m_pageLoading) return;
+    m_pageLoading = true;
+    m_view->load(PageUrl);
+}
+
+void WebQuizView::prepare() {
+    if (m_pageReady || m_wanted) return;
+    m_preparing = true;
+    loadPage();
+}
+
+void WebQuizView::play(const QString& moviePath, const QString& optionsJson,
+                       const QColor& background) {
     ++m_attempt;
     m_wanted = true;
     m_schemes->movie = moviePath;
     m_options = optionsJson;
-    if (m_pageReady) {
+    m_page->setBackgroundColor(background);
+    if (m_pageReady)
         start();
-    } else if (!m_pageLoading) {
-        m_pageLoading = true;
-        m_view->load(PageUrl);
-    }
+    else
+        loadPage();
 }
 
 void WebQuizView::stop() {
@@ -234,7 +266,26 @@ void WebQuizView::stop() {
     if (m_pageReady) m_page->runJavaScript(QStringLiteral("quiz.stop();"));
 }
 
+void WebQuizView::focusMovie() {
+    m_focusWanted = true;
+    m_view->setFocus(Qt::OtherFocusReason);
+    if (m_pageReady) m_page->runJavaScript(QStringLiteral("quiz.focus();"));
+}
+
+// A view that took the focus before its page was there has the focus in the toolkit but
+// not in the engine: it is given again once the page is there, and once the movie is on.
+void WebQuizView::focusAgain(bool last) {
+    if (!m_focusWanted) return;
+    if (last) m_focusWanted = false;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != m_view && !m_view->isAncestorOf(focus))) return;
+    focus->clearFocus();
+    m_view->setFocus(Qt::OtherFocusReason);
+    m_page->runJavaScript(QStringLiteral("quiz.focus();"));
+}
+
 void WebQuizView::start() {
+    focusAgain(false);
     m_page->runJavaScript(QStringLiteral("quiz.play(%1, \"%2\", %3);")
                               .arg(m_attempt)
                               .arg(MovieUrl.toString(), m_options));
@@ -245,9 +296,10 @@ void WebQuizView::titleChanged(const QString& title) {
     static const QRegularExpression news(u"^(\\d+) (playing|failed)(?: (.*))?$"_qs);
     const QRegularExpressionMatch m = news.match(title);
     if (!m.hasMatch() || m.captured(1).toInt() != m_attempt) return;
-    if (m.captured(2) == u"playing")
+    if (m.captured(2) == u"playing") {
+        focusAgain(true);
         reportPlaying();
-    else
+    } else
         reportFailed(m.captured(3));
 }
 

@@ -114,8 +114,8 @@ def stop():
     return tag(12, bytes([0x07, 0x00]))
 
 
-def movie(tags, frames, fps=12.0, compressed=False, version=10):
-    body = rect(0, STAGE_W * TWIPS, 0, STAGE_H * TWIPS)
+def movie(tags, frames, fps=12.0, compressed=False, version=10, stage=(STAGE_W, STAGE_H)):
+    body = rect(0, stage[0] * TWIPS, 0, stage[1] * TWIPS)
     body += struct.pack("<HH", int(fps * 256), frames)
     body += tag(69, struct.pack("<I", 0))  # file attributes: no network, no AS3
     body += b"".join(tags) + tag(0)
@@ -157,6 +157,25 @@ def frames():
     return movie(tags, 2, fps=0.5)
 
 
+def timed():
+    """The first frame all red for two seconds at 24 frames a second, then all blue, where it
+    stops: a timer of the first frame that does not wait for a slow frame rate."""
+    still = 48
+    tags = [set_background(PAPER), define_shape(1, FIRST, [WHOLE_STAGE]), place(1, 1)]
+    tags += [show_frame()] * still
+    tags += [define_shape(2, SECOND, [WHOLE_STAGE]), place(2, 1, replace=True), stop(),
+             show_frame()]
+    return movie(tags, still + 1, fps=24.0)
+
+
+def wide():
+    """A stage of another shape than the quiz area, compressed: a strip in its own colour
+    with a square in the middle, which the area shows with margins above and below."""
+    tags = [set_background(BACKGROUND), define_shape(1, SQUARE, [(250, 50, 100, 100)]),
+            place(1, 1), show_frame()]
+    return movie(tags, 1, compressed=True, stage=(600, 200))
+
+
 def broken():
     """The signature of a compressed movie on a body that does not decompress."""
     good = frames()
@@ -171,6 +190,8 @@ KINDS = {
     "background": background,
     "shape": shape,
     "frames": frames,
+    "timed": timed,
+    "wide": wide,
     "broken": broken,
     "not_flash": not_flash,
 }

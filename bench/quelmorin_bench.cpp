@@ -1,0 +1,365 @@
+// Times the program on a display of its own (Xvfb with openbox) and prints medians:
+//
+//  - the first screen: from starting the process to its window shown and painted, beside a
+//    bare Qt window of the same size started the same way, alternately, with the resident
+//    memory of each once it is up;
+//  - the quiz: from a click on the evaluation button to the movie's first frame on screen,
+//    for the first visit after the window has been idle and for later visits, with the
+//    memory of the program and its web engine processes before and after the visits.
+//
+//   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--no-screen]
+//                   [--no-quiz] [--env NAME=VALUE]... [--program EXECUTABLE]
+//
+// --program runs another build of the executable (an older one, say) on the same unit.
+//
+// The program runs from a folder of its own with a test movie in place of the unit's quiz:
+// it is red for two seconds from its first frame, then blue, so that a fresh start
+// shows apart from what a former visit left.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRgb>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "test_x11_display.h"
+
+// After Qt, whose headers refuse names that Xlib defines as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace {
+
+// Places in the window's client area, in pixels.
+constexpr int EvaluationX = 76, EvaluationY = 448;  // the evaluation button
+constexpr int BareX = 690, BareY = 300;             // the window's own surface
+constexpr int QuizX = 404, QuizY = 288;             // the middle of the quiz area
+constexpr int PaintedX = 700, PaintedY = 8;         // white in both windows once painted
+
+constexpr QRgb Red = 0xDC2828, Blue = 0x1E3CC8;
+
+Display* x = nullptr;
+QStringList programEnvironment;  // --env NAME=VALUE, for the program only
+
+double median(QList<double> values) {
+    if (values.isEmpty()) return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool near(QRgb a, QRgb b) {
+    return qAbs(qRed(a) - qRed(b)) <= 16 && qAbs(qGreen(a) - qGreen(b)) <= 16 &&
+           qAbs(qBlue(a) - qBlue(b)) <= 16;
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs, int stepMs = 1) {
+    QElapsedTimer t;
+    t.start();
+    while (!condition()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QThread::msleep(stepMs);
+    }
+    return true;
+}
+
+quint32 windowOf(qint64 pid) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    quint32 found = 0;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_CLIENT_LIST", False), 0,
+                           1024, False, XA_WINDOW, &type, &format, &items, &after,
+                           &data) == Success &&
+        type == XA_WINDOW)
+        for (unsigned long i = 0; i < items && !found; ++i) {
+            const Window w = reinterpret_cast<long*>(data)[i];
+            unsigned char* p = nullptr;
+            unsigned long n = 0;
+            if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False,
+                                   XA_CARDINAL, &type, &format, &n, &after, &p) == Success &&
+                n == 1 && *reinterpret_cast<long*>(p) == pid)
+                found = quint32(w);
+            if (p) XFree(p);
+        }
+    if (data) XFree(data);
+    return found;
+}
+
+// The colours of a block of the window, or nothing when it is not on screen.
+QList<QRgb> pixels(quint32 window, int px, int py, int size) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, window, &a) || a.map_state != IsViewable) return {};
+    if (px + size > a.width || py + size > a.height) return {};
+    XImage* image = XGetImage(x, window, px, py, size, size, AllPlanes, ZPixmap);
+    if (!image) return {};
+    QList<QRgb> out;
+    for (int j = 0; j < size; ++j)
+        for (int i = 0; i < size; ++i) out << QRgb(XGetPixel(image, i, j) & 0xFFFFFF);
+    XDestroyImage(image);
+    return out;
+}
+
+QRgb pixel(quint32 window, int px, int py) {
+    const QList<QRgb> p = pixels(window, px, py, 1);
+    return p.isEmpty() ? 0 : p.first();
+}
+
+void click(quint32 window, int px, int py) {
+    int rx = 0, ry = 0;
+    Window child = None;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), px, py, &rx, &ry, &child);
+    XTestFakeMotionEvent(x, DefaultScreen(x), rx, ry, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XFlush(x);
+}
+
+qint64 statusKb(qint64 pid, const char* field) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ')[0].toLong();
+    return 0;
+}
+
+qint64 pssKb(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Pss:")) return line.mid(4).trimmed().split(' ')[0].toLong();
+    return 0;
+}
+
+QList<qint64> descendants(qint64 pid) {
+    QList<qint64> out, frontier{pid};
+    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    while (!frontier.isEmpty()) {
+        const qint64 parent = frontier.takeFirst();
+        for (const QString& name : all) {
+            bool ok = false;
+            const qint64 child = name.toLongLong(&ok);
+            if (!ok || statusKb(child, "PPid:") != parent) continue;
+            out << child;
+            frontier << child;
+        }
+    }
+    return out;
+}
+
+struct Memory {
+    double programMb = 0;  // resident
+    double engineMb = 0;   // proportional, over the engine's processes
+};
+
+Memory memoryOf(qint64 pid) {
+    Memory m;
+    m.programMb = statusKb(pid, "VmRSS:") / 1024.0;
+    for (qint64 child : descendants(pid)) m.engineMb += pssKb(child) / 1024.0;
+    return m;
+}
+
+// One started program with its window up and painted.
+class Started {
+public:
+    explicit Started(const QString& program, const QStringList& environment = {}) {
+        dieWithTest(m_process);
+        if (!environment.isEmpty()) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            for (const QString& pair : environment)
+                env.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+            m_process.setProcessEnvironment(env);
+        }
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_clock.start();
+        m_process.start(program, {});
+    }
+    ~Started() {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    // Milliseconds from the start to the window painted, or -1.
+    double waitShown() {
+        const bool shown = waitFor(
+            [this] {
+                if (!m_window) m_window = windowOf(m_process.processId());
+                if (!m_window) return false;
+                const QList<QRgb> block = pixels(m_window, PaintedX, PaintedY, 4);
+                return !block.isEmpty() && std::all_of(block.begin(), block.end(),
+                                                       [](QRgb c) { return c == 0xFFFFFF; });
+            },
+            20000);
+        return shown ? m_clock.nsecsElapsed() / 1e6 : -1;
+    }
+    // Looked for again when gone: the toolkit may replace the native window.
+    quint32 window() {
+        XWindowAttributes a{};
+        if (!m_window || !XGetWindowAttributes(x, m_window, &a) || a.map_state != IsViewable)
+            if (const quint32 w = windowOf(m_process.processId())) m_window = w;
+        return m_window;
+    }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    QElapsedTimer m_clock;
+    quint32 m_window = 0;
+};
+
+void firstScreen(const QString& program, int pairs) {
+    QList<double> ms[2], mb[2];
+    const QString programs[2] = {program, QStringLiteral(BENCH_BARE)};
+    for (int pair = 0; pair < pairs; ++pair)
+        for (int k = 0; k < 2; ++k) {
+            const int which = (pair % 2) ? 1 - k : k;  // alternate who goes first
+            Started run(programs[which], which == 0 ? programEnvironment : QStringList());
+            const double shown = run.waitShown();
+            if (shown < 0) {
+                std::fprintf(stderr, "no window from %s\n", qPrintable(programs[which]));
+                continue;
+            }
+            QThread::msleep(300);
+            ms[which] << shown;
+            mb[which] << statusKb(run.pid(), "VmRSS:") / 1024.0;
+        }
+    std::printf("first screen, median of %d alternating pairs:\n", pairs);
+    std::printf("  program   %7.1f ms  %6.1f MB resident\n", median(ms[0]), median(mb[0]));
+    std::printf("  bare Qt   %7.1f ms  %6.1f MB resident\n", median(ms[1]), median(mb[1]));
+    std::printf("  ratio     %7.2f x   %6.2f x\n", median(ms[0]) / median(ms[1]),
+                median(mb[0]) / median(mb[1]));
+}
+
+// Shows the quiz and waits for the movie's first frame; milliseconds, or -1.
+double visit(Started& run) {
+    QElapsedTimer t;
+    click(run.window(), EvaluationX, EvaluationY);
+    t.start();
+    if (!waitFor([&] { return near(pixel(run.window(), QuizX, QuizY), Red); }, 60000)) return -1;
+    const double ms = t.nsecsElapsed() / 1e6;
+    // The second frame, so that what is left behind cannot pass for a fresh start.
+    waitFor([&] { return near(pixel(run.window(), QuizX, QuizY), Blue); }, 10000, 20);
+    return ms;
+}
+
+bool leave(Started& run) {
+    click(run.window(), BareX, BareY);
+    return waitFor(
+        [&] {
+            const QRgb c = pixel(run.window(), QuizX, QuizY);
+            return !near(c, Red) && !near(c, Blue);
+        },
+        10000);
+}
+
+void printMemory(const char* when, const Memory& m) {
+    std::printf("  %-26s program %6.1f MB resident, engine %6.1f MB proportional\n", when,
+                m.programMb, m.engineMb);
+}
+
+void quiz(const QString& program, int starts, int visits, int idleMs) {
+    QList<double> first, later;
+    Memory atStart, afterOne, afterAll;
+    for (int s = 0; s < starts; ++s) {
+        Started run(program, programEnvironment);
+        if (run.waitShown() < 0) {
+            std::fprintf(stderr, "the program's window did not come up\n");
+            return;
+        }
+        QThread::msleep(idleMs);
+        atStart = memoryOf(run.pid());
+        for (int v = 0; v < visits; ++v) {
+            const double ms = visit(run);
+            if (ms < 0) {
+                std::fprintf(stderr, "visit %d: the movie did not show\n", v + 1);
+                return;
+            }
+            (v == 0 ? first : later) << ms;
+            if (!leave(run)) {
+                std::fprintf(stderr, "visit %d: the quiz did not go\n", v + 1);
+                return;
+            }
+            if (v == 0 || v == visits - 1) {
+                QThread::msleep(1500);
+                (v == 0 ? afterOne : afterAll) = memoryOf(run.pid());
+            }
+        }
+    }
+    std::printf("quiz, click to the movie's first frame (%d starts, idle %d ms first):\n", starts,
+                idleMs);
+    std::printf("  first visit  median %7.1f ms  (max %.1f)\n", median(first),
+                first.isEmpty() ? 0 : *std::max_element(first.begin(), first.end()));
+    std::printf("  later visits median %7.1f ms  (max %.1f, %lld visits)\n", median(later),
+                later.isEmpty() ? 0 : *std::max_element(later.begin(), later.end()),
+                qlonglong(later.size()));
+    std::printf("memory of the last start:\n");
+    printMemory("first screen, idle", atStart);
+    printMemory("after the first visit", afterOne);
+    printMemory(qPrintable(QStringLiteral("after %1 visits").arg(visits)), afterAll);
+    std::printf("  %d visits after the first cost: program %+.1f MB, engine %+.1f MB\n", visits - 1,
+                afterAll.programMb - afterOne.programMb, afterAll.engineMb - afterOne.engineMb);
+}
+
+// The program beside its unit, with the test movie as the unit's quiz.
+QString programFolder(const QTemporaryDir& dir, const QString& otherProgram) {
+    const QFileInfo exe(QStringLiteral(BENCH_PROGRAM));
+    const QDir from = exe.absoluteDir();
+    for (const QString& name : from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (name != exe.fileName() && name != u"drive_c")
+            QFile::link(from.filePath(name), dir.filePath(name));
+    const QString program = dir.filePath(exe.fileName());
+    QFile::copy(otherProgram.isEmpty() ? exe.absoluteFilePath() : otherProgram, program);
+    QDir(dir.path()).mkpath(QStringLiteral("drive_c/Veltarin"));
+    QFile::copy(QStringLiteral(BENCH_MOVIE),
+                dir.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")));
+    return program;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto option = [&](const char* name, int fallback) {
+        const qsizetype i = args.indexOf(QLatin1String(name));
+        return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+    };
+    const int pairs = option("--pairs", 11), starts = option("--starts", 3),
+              visits = option("--visits", 6), idleMs = option("--idle", 3000);
+
+    for (qsizetype i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == u"--env") programEnvironment << args[i + 1];
+
+    TestDisplay display;
+    QString error;
+    if (!display.start(&error) || !display.setWindowManager(true, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    x = XOpenDisplay(qPrintable(display.name()));
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QTemporaryDir folder;
+    const qsizetype other = args.indexOf(u"--program"_qs);
+    const QString program =
+        programFolder(folder, other > 0 && other + 1 < args.size() ? args[other + 1] : QString());
+    std::printf("display %s, program %s\n", qPrintable(display.name()), BENCH_PROGRAM);
+    if (!args.contains(u"--no-screen"_qs)) firstScreen(program, pairs);
+    if (!args.contains(u"--no-quiz"_qs)) quiz(program, starts, visits, idleMs);
+    XCloseDisplay(x);
+    return 0;
+}

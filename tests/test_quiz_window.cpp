@@ -1,0 +1,254 @@
+// The quiz in the real window, on an X server with a window manager, with the web engine
+// and the emulator: the window stays on screen and keeps its restored size while the
+// engine comes, keys reach the movie right after the evaluation button, and Escape and F6
+// lead out of a movie that takes every other key. Also the program itself: a visit to the
+// quiz leaves nothing in the user's home.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include "app/main_window.h"
+#include "content/quiz/quiz_host.h"
+#include "platform/recording/recording_platform.h"
+#include "test_x11_display.h"
+
+// After Qt, whose headers refuse names that Xlib defines as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+constexpr int FirstLoadMs = 90000;  // the engine's cold start on a busy machine
+constexpr int LoadMs = 30000;
+
+const QColor Red(220, 40, 40);      // the key movie before a key
+const QColor Blue(30, 60, 200);     // and after
+const QPoint QuizCentre(404, 288);  // in the window
+
+TestDisplay* display = nullptr;
+
+bool near(const QColor& a, const QColor& b) {
+    return qAbs(a.red() - b.red()) <= 16 && qAbs(a.green() - b.green()) <= 16 &&
+           qAbs(a.blue() - b.blue()) <= 16;
+}
+
+// What the screen shows at a point of the window, as the user sees it.
+QColor onScreen(QWidget* window, QPoint at) {
+    const QPoint global = window->mapToGlobal(at);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, global.x(), global.y(), 1, 1)
+        .toImage()
+        .pixelColor(0, 0);
+}
+
+// Keys and clicks as the X server gets them from a keyboard and a mouse.
+void key(KeySym symbol) {
+    Display* x = XOpenDisplay(nullptr);
+    const KeyCode code = XKeysymToKeycode(x, symbol);
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    XCloseDisplay(x);
+}
+
+void click(QPoint global) {
+    Display* x = XOpenDisplay(nullptr);
+    XTestFakeMotionEvent(x, DefaultScreen(x), global.x(), global.y(), CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XCloseDisplay(x);
+}
+
+QString fixture(const QString& name) {
+    return QStringLiteral(QUIZ_FIXTURES "/") + name + QStringLiteral(".swf");
+}
+
+}  // namespace
+
+class TestQuizWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void engineComesUnseen();
+    void keyboardWayInAndOut();
+    void programWritesNothing();
+
+private:
+    QWidget* button(const char* name) {
+        return m_window->findChild<QAbstractButton*>(QLatin1String(name));
+    }
+    QColor quizColour() { return onScreen(m_window.get(), QuizCentre); }
+
+    QTemporaryDir m_unit;
+    RecordingPlatform m_platform;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestQuizWindow::init() {
+    const QString movie = m_unit.filePath(QStringLiteral("drive_c/Veltarin/f20.swf"));
+    QVERIFY(QDir().mkpath(QFileInfo(movie).path()));
+    QFile::remove(movie);
+    QVERIFY(QFile::copy(fixture(QStringLiteral("key_colour")), movie));
+    m_platform.appDir = m_unit.path();
+    m_window = std::make_unique<MainWindow>(unit::lumbral(), m_platform);
+    m_window->Form_Load();
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY(m_window->isMaximized());
+}
+
+void TestQuizWindow::cleanup() {
+    m_window.reset();
+}
+
+// The engine's arrival makes the toolkit give the window a new native window. Watched
+// from another connection all along, the first section button never leaves the screen;
+// afterwards the window is still maximised and restores to its designed size.
+void TestQuizWindow::engineComesUnseen() {
+    const QPoint probe = m_window->mapToGlobal(QPoint(60, 47));  // INTRODUCCIÓN's face
+    std::atomic<bool> watching = true;
+    std::atomic<int> samples = 0, missing = 0;
+    std::atomic<unsigned long> firstMissing = 0;
+    std::thread watcher([&] {
+        Display* x = XOpenDisplay(nullptr);
+        while (watching) {
+            XImage* image =
+                XGetImage(x, DefaultRootWindow(x), probe.x(), probe.y(), 1, 1, AllPlanes, ZPixmap);
+            const unsigned long p = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : 0;
+            if (image) XDestroyImage(image);
+            ++samples;
+            if (p != 0xFFFF80 && !missing++) firstMissing = p;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        XCloseDisplay(x);
+    });
+    const WId before = m_window->winId();
+    m_window->prepareQuizWhenIdle(0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->winId() != before, FirstLoadMs);
+    QTest::qWait(2500);  // the window settles, and the stand-in goes
+    watching = false;
+    watcher.join();
+    QVERIFY(samples > 100);
+    QVERIFY2(missing == 0, qPrintable(QStringLiteral("%1 of %2 samples, first #%3")
+                                          .arg(missing.load())
+                                          .arg(samples.load())
+                                          .arg(firstMissing.load(), 6, 16, QChar(u'0'))));
+
+    QVERIFY(m_window->isMaximized());
+    m_window->showNormal();
+    QTRY_VERIFY(!m_window->isMaximized());
+    QTRY_COMPARE(m_window->size(), QSize(712, 566));
+}
+
+// Enter on the evaluation button and the movie has the keys; F6 and Escape still lead out.
+void TestQuizWindow::keyboardWayInAndOut() {
+    QuizHost* quiz = m_window->quizHost();
+    QWidget* evaluation = button("Avaliacion");
+    evaluation->setFocus();
+    key(XK_Return);
+    QTRY_VERIFY(quiz->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
+    key(XK_a);
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Blue), LoadMs);
+
+    // F6 from inside the movie: to the evaluation button, the quiz as it was; and back.
+    QVERIFY(quiz->isAncestorOf(QApplication::focusWidget()));
+    key(XK_F6);
+    QTRY_COMPARE(QApplication::focusWidget(), evaluation);
+    QVERIFY(quiz->isVisible());
+    QVERIFY(near(quizColour(), Blue));
+    key(XK_F6);
+    QTRY_VERIFY(quiz->isAncestorOf(QApplication::focusWidget()));
+
+    // Escape from inside the movie: the photo view, the focus on the first section.
+    key(XK_Escape);
+    QTRY_VERIFY(quiz->isHidden());
+    QVERIFY(m_window->findChild<QWidget*>(QStringLiteral("Imaxe"))->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), button("Introduccion"));
+
+    // A second visit by mouse starts afresh, with the keys in the movie again.
+    click(evaluation->mapToGlobal(evaluation->rect().center()));
+    QTRY_VERIFY(quiz->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), LoadMs);
+    key(XK_b);
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Blue), LoadMs);
+}
+
+// The program on its demo unit with a home of its own: the quiz is shown and plays,
+// and the home is as empty afterwards as before.
+void TestQuizWindow::programWritesNothing() {
+    m_window.reset();
+    QTemporaryDir home;
+    QProcess program;
+    dieWithTest(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                             "QT_QPA_PLATFORM"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("HOME"), home.path());
+    // As a desktop session has it; without it the sound library keeps a link in the home.
+    QTemporaryDir runtime;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(env);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(QStringLiteral(QUELMORIN_PROGRAM), {});
+    QVERIFY(program.waitForStarted());
+
+    // Its window, and the evaluation button on it.
+    quint32 window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display->windowOf(program.processId())) != 0, LoadMs);
+    QTest::qWait(500);
+    QPoint origin;
+    QVERIFY(display->originOf(window, &origin));
+    const QPoint centre = origin + QuizCentre;
+    const auto screen = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, centre.x(), centre.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    };
+    const QColor photo = screen();
+    click(origin + QPoint(76, 448));
+    // The movie shows once the quiz area is neither the photo nor blank.
+    QTRY_VERIFY_WITH_TIMEOUT(screen() != photo && screen() != QColor(Qt::white), FirstLoadMs);
+    QTest::qWait(2000);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+
+    QStringList written;
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) written << it.next().mid(home.path().size());
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(u' ')));
+}
+
+int main(int argc, char* argv[]) {
+    // The display first: the application connects to it when it is made.
+    TestDisplay server;
+    QString error;
+    if (!server.start(&error) || !server.setWindowManager(true, &error)) {
+        qCritical("%s", qPrintable(error));
+        return 1;
+    }
+    display = &server;
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    TestQuizWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_quiz_window.moc"
