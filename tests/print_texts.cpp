@@ -14,8 +14,9 @@ int main() {
          {texts::introduction(rule), texts::objectives(), texts::methodology(), texts::activities(),
           texts::sequencing(), texts::resourcesMain(longRule), texts::resourcesTail(),
           texts::biography(), texts::lifeDetails(), texts::tastes(), texts::publisher(),
-          info::aboutText(QStringLiteral("GNU/Linux")), info::helpText(QStringLiteral("/usr/bin/")),
-          info::windowCaption(), info::velkTooltip(), info::AboutTitle, info::HelpTitle})
+          info::aboutText(QStringLiteral("GNU/Linux")),
+          info::helpText(QStringLiteral("/usr/bin/"), QStringLiteral("vlc")), info::windowCaption(),
+          info::velkTooltip(), info::AboutTitle, info::HelpTitle})
         out << text << '\n';
     const unit::Unit& u = unit::lumbral();
     out << u.titleText << '\n' << u.photoTooltip << '\n';

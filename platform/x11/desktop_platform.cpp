@@ -1,5 +1,7 @@
 #include "platform/x11/desktop_platform.h"
 
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMessageBox>
@@ -70,6 +72,11 @@ qint32 DesktopPlatform::findTopLevelWindow(const QString& title) {
 
 void DesktopPlatform::requestWindowClose(qint32 window) {
     m_windows->requestClose(quint32(window));
+}
+
+// The same request a session's end makes: the player stops and tidies up.
+void DesktopPlatform::endProcess(qint64 pid) {
+    if (pid > 0) ::kill(pid_t(pid), SIGTERM);
 }
 
 void DesktopPlatform::showMessage(QWidget* parent, MessageIcon icon, const QString& title,
