@@ -388,8 +388,8 @@ void MainWindow::Musica_Click() {
     Preguntas->setVisible(false);
     Actividade->setVisible(false);
     setShown(m_videos, false);
-    ClosePlayerWindow();
     endStartingSong();
+    ClosePlayerWindow();
     startSong();
 }
 
@@ -399,10 +399,11 @@ void MainWindow::startSong() {
 }
 
 // The close request cannot reach a song player whose window is not there yet, and a restart
-// must not leave two songs playing: a player started moments ago is ended outright.
+// must not leave two songs playing. Only a player started moments ago can still be starting;
+// an older number may belong to another program by now.
 void MainWindow::endStartingSong() {
     if (m_songPid > 0 && m_songStarted.isValid() && m_songStarted.elapsed() < PlayerStartingMs)
-        m_platform.endProcess(m_songPid);
+        m_platform.endStartingProcess(m_songPid);
     m_songPid = 0;
 }
 

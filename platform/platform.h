@@ -59,8 +59,10 @@ public:
     // not accept the request, is left alone.
     virtual void requestWindowClose(qint32 window) = 0;
 
-    // Asks a program this platform started to end, by the process id its start gave.
-    virtual void endProcess(qint64 pid) = 0;
+    // Asks a program this platform started, by the process id its start gave, to end if
+    // its window has not appeared yet: a close request would not reach it. A program whose
+    // window is there is left alone.
+    virtual void endStartingProcess(qint64 pid) = 0;
 
     // A modal box with one OK button, its text shown as plain text.
     virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& title,

@@ -1,6 +1,7 @@
 // Prints every Galician text of the program, one after the other, for the spelling check.
 #include <QTextStream>
 
+#include "app/control_table.h"
 #include "content/info_texts.h"
 #include "content/section_texts.h"
 #include "content/unit.h"
@@ -23,9 +24,7 @@ int main() {
     for (const unit::Section& s : u.sections) out << s.caption << '\n' << s.tooltip << '\n';
     for (const unit::WriterSection& w : u.writerMenu) out << w.caption << '\n' << w.tooltip << '\n';
     for (const unit::Video& v : u.videos) out << v.caption << '\n' << v.tooltip << '\n';
-    // The window's own tooltips, the same for every unit.
-    for (const char* tip : {"Escoitar Música de Fondo", "Pequena Axuda On-Line",
-                            "Datos sobre o Autor e Versión do Programa", "Saída do Programa"})
-        out << QString::fromUtf8(tip) << '\n';
+    // Every tooltip as the window shows it, keys and all.
+    for (const ControlDesign& d : controlDesign(u)) out << shownTooltip(d) << '\n';
     return 0;
 }

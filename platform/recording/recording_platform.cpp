@@ -1,5 +1,7 @@
 #include "platform/recording/recording_platform.h"
 
+#include <algorithm>
+
 QString RecordingPlatform::applicationDirectory() {
     return appDir;
 }
@@ -8,7 +10,7 @@ StartResult RecordingPlatform::startProcess(const ProcessStart& start) {
     starts << start;
     calls << QStringLiteral("start");
     if (!startError.isEmpty()) return {false, startError, 0};
-    const qint64 pid = 1000 + starts.size();
+    const qint64 pid = m_nextPid++;
     // A new window goes on top, as a freshly mapped one would.
     if (!startedWindowTitle.isEmpty())
         (windowsShowLate ? starting : windows).prepend({m_nextId++, startedWindowTitle, pid});
@@ -28,11 +30,11 @@ void RecordingPlatform::requestWindowClose(qint32 window) {
     windows.removeIf([window](const Window& w) { return w.id == window; });
 }
 
-void RecordingPlatform::endProcess(qint64 pid) {
+void RecordingPlatform::endStartingProcess(qint64 pid) {
+    const auto ownedBy = [pid](const Window& w) { return w.pid == pid; };
+    if (std::any_of(windows.cbegin(), windows.cend(), ownedBy)) return;
     calls << QStringLiteral("end process %1").arg(pid);
     endedProcesses << pid;
-    const auto ownedBy = [pid](const Window& w) { return w.pid == pid; };
-    windows.removeIf(ownedBy);
     starting.removeIf(ownedBy);
 }
 

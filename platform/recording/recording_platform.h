@@ -41,7 +41,7 @@ public:
     StartResult startProcess(const ProcessStart& start) override;
     qint32 findTopLevelWindow(const QString& title) override;
     void requestWindowClose(qint32 window) override;
-    void endProcess(qint64 pid) override;
+    void endStartingProcess(qint64 pid) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
     void endProgram() override;
@@ -52,4 +52,5 @@ public:
 
 private:
     qint32 m_nextId = 0x400001;
+    qint64 m_nextPid = 1001;
 };
