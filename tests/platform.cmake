@@ -31,3 +31,12 @@ add_test(NAME test_player_e2e
           ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR}/scripts/player-user.sh)
 set_tests_properties(test_player_e2e PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   TIMEOUT 120)
+
+# The real program on X servers of several sizes under a window manager: the design's scale
+# and place as pixels on the screen, and a second start handing over to the first.
+quelmorin_test(test_screen_scale_x11 SOURCES test_screen_scale_x11.cpp
+               LIBS quelmorin_x11_testing Qt6::Gui Qt6::Svg)
+target_compile_definitions(test_screen_scale_x11 PRIVATE
+  QUELMORIN_PROGRAM="$<TARGET_FILE:quelmorin>" QUELMORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(test_screen_scale_x11 quelmorin)
+set_tests_properties(test_screen_scale_x11 PROPERTIES TIMEOUT 180)
