@@ -10,10 +10,12 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "app/control_table.h"
 #include "app/main_window.h"
 
 namespace scale {
@@ -156,7 +158,17 @@ bool ScreenScaler::eventFilter(QObject* watched, QEvent* event) {
                 m_window.refreshPointers();
                 placeDesign();
                 break;
-            case QEvent::WindowStateChange:
+            case QEvent::WindowStateChange: {
+                // The window manager gives back the size the window had before it was
+                // maximised, at the scale of that time; restored, it has its designed size.
+                const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+                if ((change->oldState() & Qt::WindowMaximized) &&
+                    !(m_window.windowState() &
+                      (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                    m_window.resize(toPixels(DesignWidthTwips), toPixels(DesignHeightTwips));
+                QTimer::singleShot(0, this, &ScreenScaler::learnFrame);
+                break;
+            }
             case QEvent::Move:
                 QTimer::singleShot(0, this, &ScreenScaler::learnFrame);
                 break;

@@ -127,6 +127,23 @@ void startProgram(QProcess& program, const QString& runtimeDir) {
     program.start(QStringLiteral(QUELMORIN_PROGRAM), {});
 }
 
+// Asks the window manager to take the window out of its maximised state, as its title bar's
+// button does.
+void unmaximise(Display* display, Window window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 0;  // remove
+    e.xclient.data.l[1] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = long(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display, False);
+}
+
 // Waits for the program's window to fill `size` less a title bar, and to settle.
 std::optional<Client> settledWindow(Display* display, QSize size) {
     std::optional<Client> client;
@@ -176,6 +193,13 @@ void TestScreenScaleX11::designOnScreen() {
     if (const QString shots = qEnvironmentVariable("QUELMORIN_SHOTS"); !shots.isEmpty())
         screen.save(QDir(shots).filePath(
             QStringLiteral("screen-%1x%2.png").arg(size.width()).arg(size.height())));
+
+    // Restored, the window has its designed size at the screen's scale.
+    unmaximise(x, client->id);
+    QTRY_VERIFY_WITH_TIMEOUT(programWindow(x) &&
+                                 qAbs(programWindow(x)->rect.width() - 712 * factor) <= 2 &&
+                                 qAbs(programWindow(x)->rect.height() - 566 * factor) <= 2,
+                             WaitMs);
     program.kill();
     program.waitForFinished();
 
