@@ -124,6 +124,7 @@ void ScreenScaler::setFactor(QScreen* screen, double factor) {
                 w, QRect(QPoint(), native.size()));
     }
     if (m_window.windowHandle() && m_window.windowHandle()->screen() == screen) {
+        m_restoreStale = m_restoreStale || m_window.isMaximized();
         m_window.refreshPointers();
         placeDesign();
     }
@@ -155,6 +156,7 @@ bool ScreenScaler::eventFilter(QObject* watched, QEvent* event) {
                 QTimer::singleShot(0, this, &ScreenScaler::learnFrame);
                 break;
             case QEvent::ScreenChangeInternal:
+                m_restoreStale = m_restoreStale || m_window.isMaximized();
                 m_window.refreshPointers();
                 placeDesign();
                 break;
@@ -162,10 +164,12 @@ bool ScreenScaler::eventFilter(QObject* watched, QEvent* event) {
                 // The window manager gives back the size the window had before it was
                 // maximised, at the scale of that time; restored, it has its designed size.
                 const auto* change = static_cast<QWindowStateChangeEvent*>(event);
-                if ((change->oldState() & Qt::WindowMaximized) &&
+                if (m_restoreStale && (change->oldState() & Qt::WindowMaximized) &&
                     !(m_window.windowState() &
-                      (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+                      (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+                    m_restoreStale = false;
                     m_window.resize(toPixels(DesignWidthTwips), toPixels(DesignHeightTwips));
+                }
                 QTimer::singleShot(0, this, &ScreenScaler::learnFrame);
                 break;
             }

@@ -63,6 +63,9 @@ private:
     double m_fixed = 0;  // the factor for every screen, 0 when each gets its own
     bool m_automatic = false;
     QMargins m_frame;  // the window manager's frame round the maximised window, in pixels
+    // The window's scale changed while it was maximised: the size the window manager keeps
+    // for its restore is of the old scale.
+    bool m_restoreStale = false;
 };
 
 }  // namespace scale

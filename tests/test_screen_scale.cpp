@@ -40,8 +40,10 @@ bool maximiseOn(QWidget& window, QScreen* screen) {
     window.showNormal();
     window.move(screen->geometry().topLeft() + QPoint(40, 40));
     window.showMaximized();
-    const bool there =
-        QTest::qWaitFor([&] { return window.screen() == screen && window.isMaximized(); });
+    const bool there = QTest::qWaitFor([&] {
+        return window.screen() == screen && window.isMaximized() &&
+               qAbs(window.frameGeometry().width() - screen->availableGeometry().width()) <= 2;
+    });
     // The frame round it comes afterwards, and the factor is fitted again to it.
     QTest::qWait(200);
     return there;
