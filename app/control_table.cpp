@@ -35,11 +35,11 @@ ControlDesign badge(int n) {
             info::MusicTooltip,
             {},
             -1,
-            QStringLiteral(":/pictures/b%1.png").arg(n)};
+            QStringLiteral(":/pictures/b%1.svg").arg(n)};
 }
 
 ControlDesign imageButton(const char* name, int top, int size, const QString& tooltip,
-                          const char* picture) {
+                          const char* picture, QKeySequence shortcut) {
     return {ControlKind::PictureButton,
             QString::fromUtf8(name),
             10680,
@@ -51,7 +51,9 @@ ControlDesign imageButton(const char* name, int top, int size, const QString& to
             {},
             -1,
             QString::fromUtf8(picture),
-            true};
+            true,
+            LabelStyle::None,
+            shortcut};
 }
 
 ControlDesign label(const char* name, int left, int top, int width, int height, int tabIndex,
@@ -83,10 +85,16 @@ QList<ControlDesign> controlDesign(const unit::Unit& unit) {
 
     for (int n = 1; n <= unit.sections.size(); ++n) d << badge(n);
 
-    d << imageButton("Musica", 1200, 495, info::MusicTooltip, "")
-      << imageButton("Axuda", 2040, 480, info::HelpTooltip, ":/pictures/axuda.png")
-      << imageButton("Acercade", 3000, 480, info::AboutTooltip, ":/pictures/acercade.png")
-      << imageButton("Rematar", 3960, 480, info::ExitTooltip, ":/pictures/rematar.png");
+    // Keys that cannot be typed by mistake, nor clash with the quiz's answers (digits,
+    // letters, Tab, Enter, Space) or with the ways out of it (Escape, F6).
+    d << imageButton("Musica", 1200, 495, info::MusicTooltip, "",
+                     QKeySequence(Qt::CTRL | Qt::Key_M))
+      << imageButton("Axuda", 2040, 480, info::HelpTooltip, ":/pictures/axuda.svg",
+                     QKeySequence(Qt::Key_F1))
+      << imageButton("Acercade", 3000, 480, info::AboutTooltip, ":/pictures/acercade.svg",
+                     QKeySequence(Qt::SHIFT | Qt::Key_F1))
+      << imageButton("Rematar", 3960, 480, info::ExitTooltip, ":/pictures/rematar.svg",
+                     QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     d << ControlDesign{ControlKind::Picture,
                        QStringLiteral("Velk"),
@@ -112,6 +120,12 @@ QList<ControlDesign> controlDesign(const unit::Unit& unit) {
         ControlKind::QuizHost, QStringLiteral("Preguntas"), 2160, 600, 7815, 7455, {}, {}, {},
         unit.quizTabIndex};
     return d;
+}
+
+QString shownTooltip(const ControlDesign& design) {
+    if (design.shortcut.isEmpty()) return design.tooltip;
+    return QStringLiteral("%1 (%2)").arg(design.tooltip,
+                                         design.shortcut.toString(QKeySequence::NativeText));
 }
 
 QByteArray quizDesignSettings(const unit::Unit& unit) {

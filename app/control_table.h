@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 
@@ -26,10 +27,14 @@ struct ControlDesign {
     QString tooltip = {};
     QColor face = {};      // buttons only
     int tabIndex = -1;     // -1 for controls that never take the focus
-    QString picture = {};  // resource path of a designed picture, empty when none
+    QString picture = {};  // resource path of a designed picture (a drawing), empty when none
     bool stretch = false;  // images: picture scaled to the box
     LabelStyle labelStyle = LabelStyle::None;
+    QKeySequence shortcut = {};  // image buttons: the key that clicks them too
 };
+
+// The tooltip as the window shows it: the design's, with the control's key after it.
+QString shownTooltip(const ControlDesign& design);
 
 inline constexpr int TwipsPerPixel = 15;
 inline int toPixels(int twips) {

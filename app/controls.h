@@ -5,12 +5,20 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <memory>
+
+class QSvgRenderer;
 
 // A command button whose face is filled with its own colour and whose caption is centred
 // and wraps onto several lines when wider than the button. Enter clicks it too.
 class GraphicalButton : public QPushButton {
     Q_OBJECT
 public:
+    // The focus ring: dark, then white inside it, widths in pixels.
+    static constexpr int FocusRingWidth = 3;
+    static constexpr int FocusRingInnerWidth = 2;
+    static inline const QColor FocusRingColour{0, 0, 0};
+
     GraphicalButton(const QString& caption, const QColor& face, QWidget* parent);
 
     QColor faceColor() const { return m_face; }
@@ -41,6 +49,25 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
+// What an image shows: a drawing, painted afresh at the screen's scale, or a photo-like
+// picture, scaled smoothly.
+class ImageSource {
+public:
+    ImageSource();
+    ~ImageSource();
+
+    void setPicture(const QPixmap& picture);
+    // A drawing (SVG) by its path; false, and nothing shown, when it cannot be read.
+    bool setDrawing(const QString& path);
+    bool isNull() const;
+    QSize naturalSize() const;
+    void paint(QPainter& painter, const QRect& box) const;
+
+private:
+    QPixmap m_picture;
+    std::unique_ptr<QSvgRenderer> m_drawing;
+};
+
 // An image without handler: only its picture is drawn, at the picture's natural size or
 // stretched to the box. A click on it stays with it.
 class Picture : public QLabel {
@@ -49,28 +76,35 @@ public:
     Picture(bool stretch, QWidget* parent);
 
     void setPicture(const QPixmap& picture);
+    bool setDrawing(const QString& path);
+    bool hasPicture() const { return !m_source.isNull(); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool m_stretch;
+    ImageSource m_source;
 };
 
 // An image that acts as a button: its picture stretched to the box, clicked by the mouse
-// only (it never takes the focus), and pressable from a screen reader.
+// or its key (it never takes the focus), and pressable from a screen reader. A double
+// click is one click, as on an image.
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit PictureButton(QWidget* parent);
 
     void setPicture(const QPixmap& picture);
+    bool setDrawing(const QString& path);
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QPixmap m_picture;
+    ImageSource m_source;
 };

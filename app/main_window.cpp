@@ -1,11 +1,15 @@
 #include "app/main_window.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
+#include <QSvgRenderer>
 #include <QTimer>
 
 #include "app/controls.h"
@@ -16,10 +20,29 @@
 namespace {
 
 const QString ProgramTitle = QStringLiteral("Quelmorin");
+const QString QuizName = QStringLiteral("Cuestionario de avaliación");
 
-QCursor handCursor() {
-    static const QCursor cursor(QPixmap(QStringLiteral(":/pictures/hand.png")), 10, 25);
-    return cursor;
+// A player that has not shown its window this long after its start is still starting.
+constexpr int PlayerStartingMs = 15000;
+
+// The hand, 32 pixels at the design's scale, drawn for `scale` device pixels per pixel.
+// The hot spot is in the picture's own pixels.
+QCursor handCursor(qreal scale) {
+    const int size = qRound(32 * scale);
+    QPixmap hand(size, size);
+    hand.fill(Qt::transparent);
+    QPainter painter(&hand);
+    QSvgRenderer(QStringLiteral(":/pictures/hand.svg")).render(&painter);
+    painter.end();
+    hand.setDevicePixelRatio(scale);
+    return QCursor(hand, qRound(10 * scale), qRound(25 * scale));
+}
+
+// The window is a frame to a screen reader, as a top-level window with a title bar is.
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object) {
+    if (className == QLatin1String("MainWindow") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
 
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
@@ -38,6 +61,8 @@ static void initPictures() {
 MainWindow::MainWindow(const unit::Unit& unit, Platform& platform, QWidget* parent)
     : QWidget(parent), m_unit(unit), m_platform(platform), m_design(controlDesign(unit)) {
     initPictures();
+    static const bool accessibleInstalled = (QAccessible::installFactory(windowAccessible), true);
+    Q_UNUSED(accessibleInstalled);
     setObjectName(ProgramTitle);
     setWindowTitle(unit.windowCaption);
     QIcon icon(QStringLiteral(":/pictures/rose.png"));
@@ -58,12 +83,9 @@ void MainWindow::buildControls() {
     for (const ControlDesign& d : m_design) {
         QWidget* w = nullptr;
         switch (d.kind) {
-            case ControlKind::Button: {
-                auto* b = new GraphicalButton(d.caption, d.face, this);
-                b->setCursor(handCursor());
-                w = b;
+            case ControlKind::Button:
+                w = new GraphicalButton(d.caption, d.face, this);
                 break;
-            }
             case ControlKind::Label: {
                 auto* l = new TextLabel(this);
                 if (d.labelStyle == LabelStyle::Title) {
@@ -81,27 +103,28 @@ void MainWindow::buildControls() {
             }
             case ControlKind::Picture: {
                 auto* p = new Picture(d.stretch, this);
-                if (!d.picture.isEmpty()) p->setPicture(QPixmap(d.picture));
+                if (!d.picture.isEmpty()) p->setDrawing(d.picture);
                 p->setAccessibleName(d.tooltip);
                 w = p;
                 break;
             }
             case ControlKind::PictureButton: {
                 auto* p = new PictureButton(this);
-                if (!d.picture.isEmpty()) p->setPicture(QPixmap(d.picture));
+                if (!d.picture.isEmpty()) p->setDrawing(d.picture);
                 p->setAccessibleName(d.tooltip);
-                p->setCursor(handCursor());
+                p->setShortcut(d.shortcut);
                 w = p;
                 break;
             }
             case ControlKind::QuizHost:
                 w = new QuizHost(quizDesignSettings(m_unit), m_platform.applicationDirectory(),
                                  platformValues().moduleSuffix, this);
+                w->setAccessibleName(QuizName);
                 break;
         }
         w->setObjectName(d.name);
         w->setGeometry(toPixels(d.left), toPixels(d.top), toPixels(d.width), toPixels(d.height));
-        if (!d.tooltip.isEmpty()) w->setToolTip(d.tooltip);
+        if (!d.tooltip.isEmpty()) w->setToolTip(shownTooltip(d));
         if (d.tabIndex >= 0 && w->focusPolicy() != Qt::NoFocus) focusable.append({d.tabIndex, w});
         m_controls.append(w);
     }
@@ -119,8 +142,11 @@ void MainWindow::buildControls() {
     Presenta = static_cast<TextLabel*>(find(u"Presenta"_qs));
     Imaxe = static_cast<Picture*>(find(u"Imaxe"_qs));
     Velk = static_cast<Picture*>(find(u"Velk"_qs));
-    for (int n = 1; n <= m_unit.sections.size(); ++n)
+    // A badge's tooltip is the music's, as designed; a screen reader says its number.
+    for (int n = 1; n <= m_unit.sections.size(); ++n) {
         m_badges << static_cast<Picture*>(find(QStringLiteral("B%1").arg(n)));
+        m_badges.last()->setAccessibleName(QString::number(n));
+    }
     Musica = static_cast<PictureButton*>(find(u"Musica"_qs));
     Axuda = static_cast<PictureButton*>(find(u"Axuda"_qs));
     Acercade = static_cast<PictureButton*>(find(u"Acercade"_qs));
@@ -135,10 +161,26 @@ void MainWindow::buildControls() {
         if (kind == ControlKind::Button || kind == ControlKind::QuizHost) m_controls[i]->raise();
     }
 
+    refreshPointers();
+
     std::stable_sort(focusable.begin(), focusable.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (qsizetype i = 1; i < focusable.size(); ++i)
         setTabOrder(focusable[i - 1].second, focusable[i].second);
+}
+
+void MainWindow::refreshPointers() {
+    const QCursor hand = handCursor(devicePixelRatioF());
+    for (QWidget* w : std::as_const(m_controls))
+        if (qobject_cast<GraphicalButton*>(w) || qobject_cast<PictureButton*>(w))
+            w->setCursor(hand);
+}
+
+void MainWindow::placeDesign(int left) {
+    if (left == m_designLeft) return;
+    m_designLeft = left;
+    for (qsizetype i = 0; i < m_controls.size(); ++i)
+        m_controls[i]->move(toPixels(m_design[i].left) + left, toPixels(m_design[i].top));
 }
 
 void MainWindow::connectHandlers() {
@@ -189,7 +231,7 @@ void MainWindow::Form_Load() {
     form.RuleLine = body::rule(34);
     form.LongRuleLine = form.RuleLine + body::rule(3);
     form.AppDir = m_platform.applicationDirectory();
-    StartPlayer(m_unit.song, PlayerWindowStyle::MinimizedNoFocus);
+    startSong();
     form.PhotoPath = unitFile(m_unit.photo);
     form.MusicPicturePath = unitFile(m_unit.musicPicture);
     form.VelkPicturePath = unitFile(m_unit.logo);
@@ -290,18 +332,36 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (click) Form_Click();
 }
 
+// The second press of a double click comes as this event: one click on the window, not two.
+void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    m_pressOnSurface = false;
+    event->accept();
+}
+
+// Closed by its frame, the window ends the program as the exit button does, so that no song
+// plays on with no window of the program left to stop it.
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (m_exiting) return;
+    m_exiting = true;
+    ClosePlayerWindow();
+    m_platform.endProgram();
+}
+
 void MainWindow::Acercade_Click() {
     form.TextBuffer = m_unit.about(platformValues().name);
     m_platform.showMessage(this, MessageIcon::Question, m_unit.aboutTitle, form.TextBuffer);
 }
 
 void MainWindow::Axuda_Click() {
-    form.TextBuffer = m_unit.help(player::folderOf(platformValues().PlayerPath));
+    form.TextBuffer =
+        m_unit.help(player::folderOf(platformValues().PlayerPath), platformValues().playerPackage);
     m_platform.showMessage(this, MessageIcon::Question, m_unit.helpTitle, form.TextBuffer);
 }
 
 void MainWindow::Rematar_Click() {
     ClosePlayerWindow();
+    m_exiting = true;
     close();
     m_platform.endProgram();
 }
@@ -360,17 +420,33 @@ void MainWindow::Musica_Click() {
     Preguntas->setVisible(false);
     Actividade->setVisible(false);
     setShown(m_videos, false);
+    endStartingSong();
     ClosePlayerWindow();
-    StartPlayer(m_unit.song, PlayerWindowStyle::MinimizedNoFocus);
+    startSong();
+}
+
+void MainWindow::startSong() {
+    m_songPid = StartPlayer(m_unit.song, PlayerWindowStyle::MinimizedNoFocus).pid;
+    m_songStarted.start();
+}
+
+// The close request cannot reach a song player whose window is not there yet, and a restart
+// must not leave two songs playing. Only a player started moments ago can still be starting;
+// an older number may belong to another program by now.
+void MainWindow::endStartingSong() {
+    if (m_songPid > 0 && m_songStarted.isValid() && m_songStarted.elapsed() < PlayerStartingMs)
+        m_platform.endStartingProcess(m_songPid);
+    m_songPid = 0;
 }
 
 // The program and the media path are handed over as separate arguments, never as one text
 // to re-split, so blanks in either can neither break the path nor start another program.
-void MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle) {
+StartResult MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle) {
     const ProcessStart start = player::playerStart(form.AppDir, mediaFileName, windowStyle);
     form.PlayerCommand = player::commandLine(start);
     const StartResult result = m_platform.startProcess(start);
     if (!result.started) reportStartFailure(start.program, result.error);
+    return result;
 }
 
 void MainWindow::ClosePlayerWindow() {

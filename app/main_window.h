@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -51,7 +52,7 @@ public:
     void Invisible();
 
     // The external player.
-    void StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle);
+    StartResult StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle);
     void ClosePlayerWindow();
 
     // The handler a click on the named control runs, by its name: "Form_Click" for the bare
@@ -80,9 +81,18 @@ public:
     // first visit is as quick as the later ones.
     void prepareQuizWhenIdle(int ms);
 
+    // Puts the design `left` pixels from the window's left edge, to centre it on a wide
+    // screen; 0 is where it was designed.
+    void placeDesign(int left);
+    int designLeft() const { return m_designLeft; }
+    // Makes the hand pointer again for the scale of the screen the window is on now.
+    void refreshPointers();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -92,6 +102,8 @@ private:
     static void setShown(const QList<GraphicalButton*>& controls, bool shown);
     void reportStartFailure(const QString& program, const QString& reason);
     GraphicalButton* quizButton() const;
+    void startSong();
+    void endStartingSong();
 
     const unit::Unit& m_unit;
     Platform& m_platform;
@@ -99,6 +111,11 @@ private:
     QList<ControlDesign> m_design;
     QList<QWidget*> m_controls;
     bool m_pressOnSurface = false;
+    bool m_exiting = false;
+    int m_designLeft = 0;
+    // The song player last started, and since when.
+    qint64 m_songPid = 0;
+    QElapsedTimer m_songStarted;
 
     // The unit's buttons, in the order of its lists.
     QList<GraphicalButton*> m_sections;

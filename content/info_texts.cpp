@@ -36,7 +36,12 @@ QString aboutText(const QString& platformName) {
 }
 
 // Two lines are joined from two pieces each, and the join keeps both blanks.
-QString helpText(const QString& playerFolder) {
+QString helpText(const QString& playerFolder, const QString& playerPackage) {
+    // Where a package manager installs the player, its package is what the user needs.
+    const QString wherePlayer =
+        playerPackage.isEmpty()
+            ? QStringLiteral("  en \"%1\"").arg(playerFolder)
+            : QStringLiteral("  (paquete \"%1\" da distribución)").arg(playerPackage);
     return body::Text()
         .bullet()
         .line(u" Preme na zona branca da pantalla")
@@ -65,9 +70,7 @@ QString helpText(const QString& playerFolder) {
         .lf()
         .line(u"  ben, debe estar instalado o reprodutor VLC")
         .lf()
-        .line(u"  en \"")
-        .line(playerFolder)
-        .line(u"\"")
+        .line(wherePlayer)
         .lf()
         .line(u"  e a avaliación precisa o ficheiro f20.swf da UD.")
         .lf(2)

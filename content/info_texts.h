@@ -16,8 +16,9 @@ inline const QString ExitTooltip = QStringLiteral("Saída do Programa");
 
 // `platformName` is the system the program was built for, as the About box names it.
 QString aboutText(const QString& platformName);
-// `playerFolder` is the folder of the player in use, named in the line that asks for it.
-QString helpText(const QString& playerFolder);
+// `playerFolder` is the folder of the player in use, named in the line that asks for it;
+// where a package installs the player, `playerPackage` names that package instead.
+QString helpText(const QString& playerFolder, const QString& playerPackage = {});
 
 // The window caption, ending in the authorship notice.
 QString windowCaption();

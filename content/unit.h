@@ -89,9 +89,10 @@ struct Unit {
     QList<Video> videos;
     QString aboutTitle;
     QString helpTitle;
-    // `platformName` is what the unit runs on; `playerFolder` where its player must be.
+    // `platformName` is what the unit runs on; `playerFolder` where its player must be, and
+    // `playerPackage` what installs it, empty where the user installs it by hand.
     std::function<QString(const QString& platformName)> about;
-    std::function<QString(const QString& playerFolder)> help;
+    std::function<QString(const QString& playerFolder, const QString& playerPackage)> help;
 
     // Every file the unit brings to its folder, the quiz movie aside.
     QStringList files() const;

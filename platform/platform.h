@@ -10,10 +10,11 @@ class QWidget;
 // What differs from one kind of desktop to another, given by the backend chosen at build
 // time.
 struct PlatformValues {
-    QString PlayerPath;    // the external media player
-    QChar DirSeparator;    // between a folder and a name in the paths handed out
-    QString moduleSuffix;  // of a loadable module, with its dot
-    QString name;          // the system, as the About box names it
+    QString PlayerPath;     // the external media player
+    QChar DirSeparator;     // between a folder and a name in the paths handed out
+    QString moduleSuffix;   // of a loadable module, with its dot
+    QString name;           // the system, as the About box names it
+    QString playerPackage;  // what installs the player, where a package manager does
 };
 
 // How a started program's first window should appear.
@@ -57,6 +58,11 @@ public:
     // Asks a window to close, as its close box would. Window 0, or a window that does
     // not accept the request, is left alone.
     virtual void requestWindowClose(qint32 window) = 0;
+
+    // Asks a program this platform started, by the process id its start gave, to end if
+    // its window has not appeared yet: a close request would not reach it. A program whose
+    // window is there is left alone.
+    virtual void endStartingProcess(qint64 pid) = 0;
 
     // A modal box with one button to close it ("Aceptar"), its text shown as plain text.
     virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& title,

@@ -8,3 +8,15 @@ quelmorin_test(test_other_unit SOURCES test_other_unit.cpp window_fixture.h
                LIBS ${_window_libs})
 # Every line of every text fits its label unwrapped in the window's fonts.
 quelmorin_test(test_text_fit SOURCES test_text_fit.cpp LIBS quelmorin_app)
+# The design's scale on screens of several sizes, a window moved between them, a screen
+# removed: offscreen screens as tests/screens.json lists them.
+quelmorin_test(test_screen_scale SOURCES test_screen_scale.cpp window_fixture.h
+               LIBS ${_window_libs} Qt6::GuiPrivate)
+set_tests_properties(test_screen_scale PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_SOURCE_DIR}/screens.json;QT_QPA_OFFSCREEN_NO_GLX=1")
+# The same at the scales the design takes on 1366x768, 1920x1080 and 2560x1440 screens.
+foreach(_scale 1.394 1.975 2.646)
+  add_test(NAME test_text_fit_at_${_scale} COMMAND test_text_fit)
+  set_tests_properties(test_text_fit_at_${_scale} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${_scale}")
+endforeach()

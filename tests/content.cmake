@@ -1,8 +1,8 @@
-# The unit's texts: their layout and their spelling. No widgets, no platform.
+# The unit's texts: their layout and their spelling, the window's tooltips included.
 quelmorin_test(test_texts SOURCES test_texts.cpp LIBS quelmorin_content)
 
 add_executable(print_texts print_texts.cpp)
-target_link_libraries(print_texts PRIVATE quelmorin_content)
+target_link_libraries(print_texts PRIVATE quelmorin_app)
 add_test(NAME test_spelling
          COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/spelling.sh $<TARGET_FILE:print_texts>
                  ${CMAKE_CURRENT_SOURCE_DIR}/spelling-words.txt

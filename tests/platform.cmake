@@ -44,3 +44,12 @@ target_link_libraries(bench_x11_windows
   PRIVATE quelmorin_platform_desktop quelmorin_media quelmorin_x11_testing Qt6::WebEngineWidgets)
 target_compile_definitions(bench_x11_windows
   PRIVATE QUELMORIN_X11_FIXTURE="$<TARGET_FILE:test_x11_window_fixture>")
+
+# The real program on X servers of several sizes under a window manager: the design's scale
+# and place as pixels on the screen, and a second start handing over to the first.
+quelmorin_test(test_screen_scale_x11 SOURCES test_screen_scale_x11.cpp
+               LIBS quelmorin_x11_testing Qt6::Gui Qt6::Svg)
+target_compile_definitions(test_screen_scale_x11 PRIVATE
+  QUELMORIN_PROGRAM="$<TARGET_FILE:quelmorin>" QUELMORIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(test_screen_scale_x11 quelmorin)
+set_tests_properties(test_screen_scale_x11 PROPERTIES TIMEOUT 180)

@@ -13,7 +13,7 @@ int main() {
     out << u.windowCaption << '\n' << u.titleText << '\n' << u.photoTooltip << '\n';
     out << u.logoTooltip << '\n' << u.aboutTitle << '\n' << u.helpTitle << '\n';
     out << u.about(QStringLiteral("GNU/Linux")) << '\n'
-        << u.help(QStringLiteral("/usr/bin/")) << '\n';
+        << u.help(QStringLiteral("/usr/bin/"), QStringLiteral("vlc")) << '\n';
     for (const unit::Section& s : u.sections) {
         out << s.caption << '\n' << s.tooltip << '\n';
         if (s.text) out << s.text(rules) << '\n';

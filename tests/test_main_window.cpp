@@ -1,8 +1,10 @@
 #include <QAccessible>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "app/control_table.h"
 #include "app/controls.h"
@@ -26,6 +28,13 @@ private slots:
     void longCaptionsWrap();
     void pointers();
     void accessibleNames();
+    void keys_data();
+    void keys();
+    void keysWaitWhileABoxIsOpen();
+    void focusRingStandsOutOnEveryFace();
+    void doubleClickIsOneClick_data();
+    void doubleClickIsOneClick();
+    void frameCloseEndsLikeExit();
     void clicksOnControlsStayOnThem_data();
     void clicksOnControlsStayOnThem();
     void clickOnBareWindowShowsPhoto();
@@ -82,10 +91,11 @@ void TestMainWindow::controlsAreWhereDesigned_data() {
         const QByteArray name = "B" + QByteArray::number(n);
         row(name.constData(), {0, badgeTops[n - 1], 20, 20}, "", "Escoitar Música de Fondo");
     }
-    row("Musica", {712, 80, 33, 33}, "", "Escoitar Música de Fondo");
-    row("Axuda", {712, 136, 32, 32}, "", "Pequena Axuda On-Line");
-    row("Acercade", {712, 200, 32, 32}, "", "Datos sobre o Autor e Versión do Programa");
-    row("Rematar", {712, 264, 32, 32}, "", "Saída do Programa");
+    // The image buttons' tooltips name their keys after the designed text.
+    row("Musica", {712, 80, 33, 33}, "", "Escoitar Música de Fondo (Ctrl+M)");
+    row("Axuda", {712, 136, 32, 32}, "", "Pequena Axuda On-Line (F1)");
+    row("Acercade", {712, 200, 32, 32}, "", "Datos sobre o Autor e Versión do Programa (Shift+F1)");
+    row("Rematar", {712, 264, 32, 32}, "", "Saída do Programa (Ctrl+Q)");
     row("Contido", {136, 40, 529, 497}, "", "");
     row("Actividade", {144, 40, 521, 369}, "", "");
     row("Presenta", {224, 333, 353, 201}, "", "");
@@ -268,11 +278,207 @@ void TestMainWindow::accessibleNames() {
     QCOMPARE(nameOf("Imaxe"), QStringLiteral("Foto de Bremondo"));
     QCOMPARE(nameOf("Rematar"), QStringLiteral("Saída do Programa"));
     QVERIFY(nameOf("Presenta").startsWith(QStringLiteral("LUMBRAL")));
-    // A screen reader can press an image button.
+    // The badges say their numbers, where their tooltip would repeat the music's eight times.
+    QCOMPARE(nameOf("B1"), QStringLiteral("1"));
+    QCOMPARE(nameOf("B8"), QStringLiteral("8"));
+    QCOMPARE(nameOf("Musica"), QStringLiteral("Escoitar Música de Fondo"));
+    QCOMPARE(nameOf("Preguntas"), QStringLiteral("Cuestionario de avaliación"));
+    // A screen reader can press an image button, and hears its key.
     QAccessibleInterface* axuda = QAccessible::queryAccessibleInterface(f.control("Axuda"));
     QVERIFY(axuda->actionInterface());
-    QVERIFY(axuda->actionInterface()->actionNames().contains(
-        QAccessibleActionInterface::pressAction()));
+    const QString press = QAccessibleActionInterface::pressAction();
+    QVERIFY(axuda->actionInterface()->actionNames().contains(press));
+    QCOMPARE(axuda->actionInterface()->keyBindingsForAction(press), QStringList{"F1"});
+    // The window itself is a frame with its caption, not a pane inside something else.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f.window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), f.window.windowTitle());
+}
+
+void TestMainWindow::keys_data() {
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QStringList>("calls");  // what the platform is asked, in order
+    QTest::newRow("F1: help") << QKeySequence(Qt::Key_F1) << QStringList{"message"};
+    QTest::newRow("Shift+F1: about")
+        << QKeySequence(Qt::SHIFT | Qt::Key_F1) << QStringList{"message"};
+    QTest::newRow("Ctrl+M: music")
+        << QKeySequence(Qt::CTRL | Qt::Key_M) << QStringList{"find", "close 4194305", "start"};
+    QTest::newRow("Ctrl+Q: exit") << QKeySequence(Qt::CTRL | Qt::Key_Q)
+                                  << QStringList{"find", "close 4194305", "end"};
+    // Typing, and the quiz's answer keys, do nothing to the window.
+    QTest::newRow("M alone") << QKeySequence(Qt::Key_M) << QStringList{};
+    QTest::newRow("Q alone") << QKeySequence(Qt::Key_Q) << QStringList{};
+}
+
+// Each key does what a click on its image does, once, wherever the focus is in the window.
+void TestMainWindow::keys() {
+    QFETCH(QKeySequence, key);
+    QFETCH(QStringList, calls);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.platform.clearRecord();
+    QTest::keySequence(QApplication::focusWidget(), key);
+    QTest::keySequence(QApplication::focusWidget(), key);  // pressed again at once
+    QTest::qWait(400);
+    QCOMPARE(f.platform.calls, calls);
+    if (key == QKeySequence(Qt::Key_F1)) QCOMPARE(f.platform.messages[0].title, "AXUDA");
+    if (key == QKeySequence(Qt::SHIFT | Qt::Key_F1))
+        QCOMPARE(f.platform.messages[0].title, "ACERCA  DE ....");
+}
+
+// While a box is open, the keys are the box's: no second box opens over it, the song is
+// not restarted and the program does not end under it.
+void TestMainWindow::keysWaitWhileABoxIsOpen() {
+    struct ModalPlatform : RecordingPlatform {
+        void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
+                         const QString& text) override {
+            RecordingPlatform::showMessage(parent, icon, title, text);
+            QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Ok, parent);
+            QTimer::singleShot(0, &box, [&box] {
+                QVERIFY(QTest::qWaitForWindowActive(&box));
+                for (const QKeyCombination key :
+                     {QKeyCombination(Qt::Key_F1), QKeyCombination(Qt::SHIFT, Qt::Key_F1),
+                      QKeyCombination(Qt::CTRL, Qt::Key_M), QKeyCombination(Qt::CTRL, Qt::Key_Q)})
+                    QTest::keySequence(QApplication::focusWidget(), QKeySequence(key));
+                QTest::qWait(300);
+                box.accept();
+            });
+            box.exec();
+        }
+    };
+    UnitFolder folder;
+    ModalPlatform platform;
+    platform.appDir = folder.dir.path();
+    MainWindow window(unit::lumbral(), platform);
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    platform.clearRecord();
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::Key_F1));
+    QTRY_COMPARE(platform.calls, QStringList{"message"});
+    QTest::qWait(200);
+    QCOMPARE(platform.calls, QStringList{"message"});
+}
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(QColor c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+
+double contrast(QColor a, QColor b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of `area` have.
+QColor commonest(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) ++counts[image.pixel(x, y)];
+    return QColor(std::max_element(counts.cbegin(), counts.cend()).key());
+}
+
+}  // namespace
+
+// On every button, whatever its face: the ring as drawn stands out from the face as drawn.
+void TestMainWindow::focusRingStandsOutOnEveryFace() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    const int ring = GraphicalButton::FocusRingWidth;
+    const int inside = ring + GraphicalButton::FocusRingInnerWidth;
+    for (auto* button : f.window.findChildren<GraphicalButton*>()) {
+        button->show();
+        f.window.setFocus();
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        const QImage image = button->grab().toImage();
+        const QRect face = image.rect().adjusted(inside, inside, -inside, -inside);
+        const QColor faceColour = commonest(image, face);
+        QCOMPARE(faceColour, button->faceColor());
+        // The ring runs all round, `ring` pixels wide, in one colour.
+        const QColor ringColour = image.pixelColor(0, image.height() / 2);
+        for (const QPoint p : {QPoint(ring - 1, image.height() / 2), QPoint(image.width() / 2, 0),
+                               QPoint(image.width() - 1, image.height() / 2),
+                               QPoint(image.width() / 2, image.height() - ring)})
+            QCOMPARE(image.pixelColor(p), ringColour);
+        QCOMPARE(image.pixelColor(ring, image.height() / 2), QColor(Qt::white));
+        QVERIFY(unfocused.pixelColor(1, image.height() / 2) != ringColour);
+        const double ratio = contrast(ringColour, faceColour);
+        QVERIFY2(ratio >= 3, qPrintable(QStringLiteral("%1: %2:1 on %3")
+                                            .arg(button->objectName())
+                                            .arg(ratio, 0, 'f', 2)
+                                            .arg(faceColour.name())));
+    }
+}
+
+namespace {
+
+// What the window system gives a widget for a double click: the second press comes as a
+// double-click event, between the two releases.
+void doubleClick(QWidget* widget, QPoint pos) {
+    const QPointF global = widget->mapToGlobal(QPointF(pos));
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(pos), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+}
+
+}  // namespace
+
+void TestMainWindow::doubleClickIsOneClick_data() {
+    QTest::addColumn<QString>("name");     // empty for the bare window
+    QTest::addColumn<QString>("counted");  // the call that each click makes once
+    QTest::addColumn<int>("times");
+    QTest::newRow("music") << "Musica"
+                           << "start" << 1;
+    QTest::newRow("help") << "Axuda"
+                          << "message" << 1;
+    QTest::newRow("about") << "Acercade"
+                           << "message" << 1;
+    QTest::newRow("bare window") << ""
+                                 << "find" << 1;
+    // A command button takes each click of the two, as command buttons do.
+    QTest::newRow("section button") << "Obxectivos"
+                                    << "find" << 2;
+}
+
+void TestMainWindow::doubleClickIsOneClick() {
+    QFETCH(QString, name);
+    QFETCH(QString, counted);
+    QFETCH(int, times);
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.platform.windows.append({0x500000, player::PlayerWindowTitle});
+    f.platform.windows.append({0x500001, player::PlayerWindowTitle});
+    f.platform.clearRecord();
+    doubleClick(name.isEmpty() ? &f.window : f.control(name), QPoint(5, 5));
+    QCOMPARE(f.platform.calls.count(counted), times);
+}
+
+// Closing by the frame closes one player window and ends the program, as exit does.
+void TestMainWindow::frameCloseEndsLikeExit() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    f.platform.windows.append({0x500000, player::PlayerWindowTitle});
+    f.platform.clearRecord();
+    QVERIFY(f.window.close());
+    QCOMPARE(f.platform.calls, QStringList({"find", "close 4194305", "end"}));
+    QCOMPARE(f.platform.windowsTitled(player::PlayerWindowTitle), 1);
 }
 
 void TestMainWindow::clicksOnControlsStayOnThem_data() {
@@ -357,10 +563,9 @@ void TestMainWindow::aboutAndHelpBoxes() {
     QCOMPARE(help.title, QStringLiteral("AXUDA"));
     QCOMPARE(about.icon, MessageIcon::Question);
     QCOMPARE(help.icon, MessageIcon::Question);
-    // The buffer holds the box last shown; the help names the player's folder.
+    // The buffer holds the box last shown; the help names the player's package here.
     QCOMPARE(f.window.variables().TextBuffer, help.text);
-    QVERIFY(help.text.contains(
-        QStringLiteral("\"%1\"").arg(player::folderOf(platformValues().PlayerPath))));
+    QVERIFY(help.text.contains(QStringLiteral("\"%1\"").arg(platformValues().playerPackage)));
     QVERIFY(about.text.contains(QStringLiteral("VERSIÓN: 1.0. ")));
     QVERIFY(!about.text.contains(u'\r') && !help.text.contains(u'\r'));
 }

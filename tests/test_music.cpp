@@ -13,6 +13,8 @@ private slots:
     void musicClick_data();
     void musicClick();
     void everyClickRestartsTheSong();
+    void restartWhileTheSongIsStarting_data();
+    void restartWhileTheSongIsStarting();
 };
 
 namespace {
@@ -62,13 +64,14 @@ void TestMusic::musicClick() {
         f.platform.windows.append({0x500000 + i, player::PlayerWindowTitle});
     const QString text = caption(f, "Contido");
     const QString activities = caption(f, "Actividade");
+    const qint64 song = 1001;  // started at load, its window gone with the others
     f.platform.clearRecord();
 
     f.click("Musica");
 
     const qint32 closed = players ? 0x500000 : 0;
-    QCOMPARE(f.platform.calls,
-             QStringList({"find", QStringLiteral("close %1").arg(closed), "start"}));
+    QCOMPARE(f.platform.calls, QStringList({QStringLiteral("end process %1").arg(song), "find",
+                                            QStringLiteral("close %1").arg(closed), "start"}));
     QCOMPARE(f.window.variables().PlayerHwnd, closed);
     const ProcessStart& start = f.platform.starts.first();
     QCOMPARE(start.program, platformValues().PlayerPath);
@@ -95,6 +98,33 @@ void TestMusic::everyClickRestartsTheSong() {
         QCOMPARE(f.platform.closeRequests, QList<qint32>{song});
         QCOMPARE(f.platform.starts.size(), 1);
     }
+    QCOMPARE(f.platform.windowsTitled(player::PlayerWindowTitle), 1);
+}
+
+void TestMusic::restartWhileTheSongIsStarting_data() {
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("two quick clicks") << 2;
+    QTest::newRow("three quick clicks") << 3;
+}
+
+// Clicks that come before the song player has shown its window: the close request finds
+// nothing, yet one song plays in the end, the last one started.
+void TestMusic::restartWhileTheSongIsStarting() {
+    QFETCH(int, clicks);
+    WindowFixture f;
+    f.platform.windows.clear();
+    f.platform.windowsShowLate = true;
+    for (int i = 0; i < clicks; ++i) f.click("Musica");
+    f.platform.showStartedWindows();
+    QCOMPARE(f.platform.windowsTitled(player::PlayerWindowTitle), 1);
+    QCOMPARE(f.platform.windows.first().pid, 1001 + clicks);
+    QCOMPARE(f.platform.endedProcesses.size(), clicks);
+
+    // Once its window is there, the song is the close request's and is not ended outright.
+    f.platform.clearRecord();
+    f.platform.windowsShowLate = false;
+    f.click("Musica");
+    QVERIFY(f.platform.endedProcesses.isEmpty());
     QCOMPARE(f.platform.windowsTitled(player::PlayerWindowTitle), 1);
 }
 

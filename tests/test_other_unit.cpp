@@ -61,7 +61,7 @@ const unit::Unit& tiny() {
         u.aboutTitle = u"SOBRE"_qs;
         u.helpTitle = u"AXUDA"_qs;
         u.about = [](const QString&) { return u"sobre"_qs; };
-        u.help = [](const QString&) { return u"axuda"_qs; };
+        u.help = [](const QString&, const QString&) { return u"axuda"_qs; };
         return u;
     }();
     return u;

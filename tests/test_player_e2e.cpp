@@ -28,6 +28,7 @@ private slots:
     void musicButtonRestartsOnePlayer();
     void videoLeavesTheSongPlaying();
     void exitClosesOneWindow();
+    void quickRestartsLeaveOneSong();
     void cleanupTestCase();
 
 private:
@@ -241,6 +242,20 @@ void TestPlayerE2E::exitClosesOneWindow() {
     QCOMPARE(runningPlayers(), 1);
     QVERIFY2(m_platform->messages.filter(platformValues().PlayerPath).isEmpty(),
              qPrintable(m_platform->messages.join(u'\n')));
+}
+
+// Two music clicks in a row, the second before the first player has shown its window:
+// one song plays in the end, the last one started.
+void TestPlayerE2E::quickRestartsLeaveOneSong() {
+    const qsizetype before = m_platform->results.size();
+    m_window->Musica_Click();
+    m_window->Musica_Click();
+    QCOMPARE(m_platform->results.size(), before + 2);
+    const qint64 last = startedPid(before + 1);
+    quint32 window = 0;
+    QVERIFY(waitForPlayerWindow(last, &window));
+    QTRY_COMPARE_WITH_TIMEOUT(runningPlayers(), 1, PlayerEndMs);
+    QVERIFY(processRunning(last));
 }
 
 // Players outlive the program by design; the ones this test started go with it.

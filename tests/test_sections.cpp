@@ -46,6 +46,8 @@ QStringList playerCalls(const RecordingPlatform& platform) {
                               s.style == PlayerWindowStyle::NormalFocus ? "normal" : "minimized");
         } else if (call.startsWith("close ") && call != "close 0") {
             calls << "close player";
+        } else if (call.startsWith("end process ")) {
+            calls << "end starting player";
         } else {
             calls << call;
         }
@@ -107,16 +109,17 @@ void TestSections::sequences_data() {
         << WriterMenu + QStringList{"Contido"} << QStringList{"start TarabelRap.flv normal"};
     QTest::newRow("music on activities")
         << QStringList{"Actividades", "Musica"} << QStringList{}
-        << QStringList{"find", "close 0", "start Peleriño.mp3 minimized"};
+        << QStringList{"end starting player", "find", "close 0", "start Peleriño.mp3 minimized"};
     QTest::newRow("music on a text keeps it")
         << QStringList{"Introduccion", "Musica"} << QStringList{"Contido"}
-        << QStringList{"find", "close 0", "start Peleriño.mp3 minimized"};
+        << QStringList{"end starting player", "find", "close 0", "start Peleriño.mp3 minimized"};
     QTest::newRow("music while a video plays closes one, starts one")
         << QStringList{"Actividades", "VideoVida", "Musica"} << QStringList{}
-        << QStringList{"find", "close player", "start Peleriño.mp3 minimized"};
+        << QStringList{"end starting player", "find", "close player",
+                       "start Peleriño.mp3 minimized"};
     QTest::newRow("music hides the quiz")
         << QStringList{"Avaliacion", "Musica"} << QStringList{}
-        << QStringList{"find", "close 0", "start Peleriño.mp3 minimized"};
+        << QStringList{"end starting player", "find", "close 0", "start Peleriño.mp3 minimized"};
 }
 
 void TestSections::sequences() {

@@ -7,7 +7,9 @@
 #include "content/unit.h"
 
 // Every text in its body label at the design size and font: no line may wrap (the line
-// breaks are the text's own) and no line may fall below the label's bottom edge.
+// breaks are the text's own) and no line may fall below the label's bottom edge. CTest
+// runs it again at the scales the design takes on larger screens (QT_SCALE_FACTOR), where
+// each line is also drawn and must come out as one row.
 class TestTextFit : public QObject {
     Q_OBJECT
 
@@ -18,6 +20,20 @@ private slots:
 };
 
 namespace {
+
+// The height of the ink a label draws, in the screen's pixels.
+int inkHeight(QWidget& label) {
+    const QImage image = label.grab().toImage();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    return top < 0 ? 0 : bottom - top + 1;
+}
 
 QSize designSize(const QString& name) {
     for (const ControlDesign& d : controlDesign(unit::lumbral()))
@@ -82,6 +98,20 @@ void TestTextFit::fits() {
                             .arg(lines.size() * metrics.lineSpacing())
                             .arg(size.height())));
     QVERIFY2(height <= size.height(), qPrintable(QString::number(height)));
+
+    // Drawn at the screen's scale, a line stays on one row: a wrapped one would take two.
+    TextLabel one(nullptr);
+    one.setFont(bodyFont());
+    one.resize(size.width(), 3 * metrics.lineSpacing());
+    const double dpr = one.devicePixelRatioF();
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty()) continue;
+        one.setCaption(line);
+        const int ink = inkHeight(one);
+        QVERIFY2(
+            ink <= 1.3 * metrics.lineSpacing() * dpr,
+            qPrintable(QStringLiteral("at %1, %2 px high: \"%3\"").arg(dpr).arg(ink).arg(line)));
+    }
 }
 
 QTEST_MAIN(TestTextFit)

@@ -31,6 +31,7 @@ const QChar Macron(0x00AF);
 const QString RuleLine(34, Macron);
 const QString LongRuleLine(37, Macron);
 const QString LinuxPlayerFolder = QStringLiteral("/usr/bin/");
+const QString LinuxPlayerPackage = QStringLiteral("vlc");
 const QString WindowsPlayerFolder = QStringLiteral("C:\\Archivos de programa\\VideoLAN\\VLC\\");
 
 QString blanks(int n) {
@@ -104,11 +105,12 @@ void TestTexts::layout_data() {
                                << QList<Indent>{} << 26;
     QTest::newRow("About") << info::aboutText(u"GNU/Linux"_qs) << 0 << none << none << true
                            << QList<int>{6, 2} << QList<int>{1} << 1 << 3 << QList<Indent>{} << 9;
-    for (const QString& folder : {LinuxPlayerFolder, WindowsPlayerFolder}) {
-        QTest::addRow("Help, player in %s", qPrintable(folder))
-            << info::helpText(folder) << 0 << none << none << true << QList<int>{4, 5, 4, 3}
-            << repeated(1, 3) << 1 << 3 << QList<Indent>{{1, 2, 2}, {1, 3, 2}, {1, 4, 2}, {3, 2, 2},
-                                                         {3, 3, 2}, {3, 4, 2}, {4, 1, 2}}
+    for (const QString& help : {info::helpText(LinuxPlayerFolder, LinuxPlayerPackage),
+                                info::helpText(WindowsPlayerFolder)}) {
+        QTest::addRow("Help, %s", qPrintable(help.split(u'\n')[13].trimmed()))
+            << help << 0 << none << none << true << QList<int>{4, 5, 4, 3} << repeated(1, 3) << 1
+            << 3 << QList<Indent>{{1, 2, 2}, {1, 3, 2}, {1, 4, 2}, {3, 2, 2},
+                                  {3, 3, 2}, {3, 4, 2}, {4, 1, 2}}
             << 19;
     }
 }
@@ -194,21 +196,28 @@ void TestTexts::aboutLines() {
 
 void TestTexts::helpLines_data() {
     QTest::addColumn<QString>("folder");
-    QTest::newRow("GNU/Linux") << LinuxPlayerFolder;
-    QTest::newRow("Windows") << WindowsPlayerFolder;
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<QString>("wherePlayer");  // the line that tells where the player comes from
+    QTest::newRow("GNU/Linux: the package, not the folder")
+        << LinuxPlayerFolder << LinuxPlayerPackage << "  (paquete \"vlc\" da distribución)";
+    QTest::newRow("Windows: the folder")
+        << WindowsPlayerFolder << QString() << "  en \"" + WindowsPlayerFolder + "\"";
 }
 
-// What the indents alone do not show: the two joins, the trailing blanks and the folder.
+// What the indents alone do not show: the two joins, the trailing blanks and the player.
 void TestTexts::helpLines() {
     QFETCH(QString, folder);
-    const QStringList lines = info::helpText(folder).split(u'\n');
+    QFETCH(QString, package);
+    QFETCH(QString, wherePlayer);
+    const QStringList lines = info::helpText(folder, package).split(u'\n');
     QCOMPARE(lines.size(), 19);
     for (int row : {2, 7}) {
         const QString text = lines[row].trimmed();
         QVERIFY2(text.count("  ") == 1 && !text.contains("   "), qPrintable(lines[row]));
     }
     QVERIFY(lines[16].endsWith("   ") && !lines[16].endsWith("    "));
-    QCOMPARE(lines[13], "  en \"" + folder + "\"");
+    QCOMPARE(lines[13], wherePlayer);
+    QVERIFY(lines[12].endsWith(u"o reprodutor VLC"_qs));
     QVERIFY(lines[7].endsWith("APROBAR."));
     QVERIFY(lines[9].contains("5 seg."));
     // The keyboard's ways out of the quiz, beside it.

@@ -42,13 +42,14 @@ TestDisplay::~TestDisplay() {
     }
 }
 
-bool TestDisplay::start(QString* error) {
+bool TestDisplay::start(QString* error, QSize size) {
     dieWithTest(m_server);
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.setStandardErrorFile(QProcess::nullDevice());
     // The server writes the display number it took once it accepts connections.
     m_server.start(QStringLiteral("Xvfb"),
-                   {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+                   {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                    QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height())});
     if (!m_server.waitForStarted(WaitMs)) {
         *error = QStringLiteral("Xvfb: ") + m_server.errorString();
         return false;

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,7 @@ public:
     TestDisplay(const TestDisplay&) = delete;
     TestDisplay& operator=(const TestDisplay&) = delete;
 
-    bool start(QString* error);
+    bool start(QString* error, QSize size = {1024, 768});
     bool setWindowManager(bool running, QString* error);
     bool hasWindowManager() const { return m_wm.state() != QProcess::NotRunning; }
     QString name() const { return m_name; }

@@ -1,5 +1,7 @@
 #include "platform/recording/recording_platform.h"
 
+#include <algorithm>
+
 QString RecordingPlatform::applicationDirectory() {
     return appDir;
 }
@@ -8,9 +10,11 @@ StartResult RecordingPlatform::startProcess(const ProcessStart& start) {
     starts << start;
     calls << QStringLiteral("start");
     if (!startError.isEmpty()) return {false, startError, 0};
+    const qint64 pid = m_nextPid++;
     // A new window goes on top, as a freshly mapped one would.
-    if (!startedWindowTitle.isEmpty()) windows.prepend({m_nextId++, startedWindowTitle});
-    return {true, {}, 1000 + starts.size()};
+    if (!startedWindowTitle.isEmpty())
+        (windowsShowLate ? starting : windows).prepend({m_nextId++, startedWindowTitle, pid});
+    return {true, {}, pid};
 }
 
 qint32 RecordingPlatform::findTopLevelWindow(const QString& title) {
@@ -24,6 +28,14 @@ void RecordingPlatform::requestWindowClose(qint32 window) {
     calls << QStringLiteral("close %1").arg(window);
     closeRequests << window;
     windows.removeIf([window](const Window& w) { return w.id == window; });
+}
+
+void RecordingPlatform::endStartingProcess(qint64 pid) {
+    const auto ownedBy = [pid](const Window& w) { return w.pid == pid; };
+    if (std::any_of(windows.cbegin(), windows.cend(), ownedBy)) return;
+    calls << QStringLiteral("end process %1").arg(pid);
+    endedProcesses << pid;
+    starting.removeIf(ownedBy);
 }
 
 void RecordingPlatform::showMessage(QWidget*, MessageIcon icon, const QString& title,
@@ -43,9 +55,14 @@ int RecordingPlatform::windowsTitled(const QString& title) const {
     return n;
 }
 
+void RecordingPlatform::showStartedWindows() {
+    while (!starting.isEmpty()) windows.prepend(starting.takeLast());
+}
+
 void RecordingPlatform::clearRecord() {
     starts.clear();
     messages.clear();
     closeRequests.clear();
+    endedProcesses.clear();
     calls.clear();
 }

@@ -13,6 +13,7 @@ public:
     struct Window {
         qint32 id;
         QString title;
+        qint64 pid = 0;  // of the program that opened it, 0 for one from elsewhere
     };
     struct Message {
         MessageIcon icon;
@@ -22,25 +23,34 @@ public:
 
     QString appDir = QStringLiteral("/opt/unidade");
     QString startedWindowTitle = QStringLiteral("VLC media player");
-    QString startError;          // when set, every start fails with this reason
-    QList<Window> windows;       // top of the stacking order first
+    QString startError;  // when set, every start fails with this reason
+    // When set, a started program's window is not there yet: it appears with
+    // showStartedWindows(), as a player still starting would.
+    bool windowsShowLate = false;
+    QList<Window> windows;   // top of the stacking order first
+    QList<Window> starting;  // windows still to appear
+    QList<qint64> endedProcesses;
     QList<ProcessStart> starts;  // successful and failed alike
     QList<Message> messages;
     QList<qint32> closeRequests;
-    QStringList calls;  // "start", "find", "close <id>", "message", "end", in order
+    // "start", "find", "close <id>", "end process <pid>", "message", "end", in order
+    QStringList calls;
     bool ended = false;
 
     QString applicationDirectory() override;
     StartResult startProcess(const ProcessStart& start) override;
     qint32 findTopLevelWindow(const QString& title) override;
     void requestWindowClose(qint32 window) override;
+    void endStartingProcess(qint64 pid) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
     void endProgram() override;
 
     int windowsTitled(const QString& title) const;
+    void showStartedWindows();
     void clearRecord();
 
 private:
     qint32 m_nextId = 0x400001;
+    qint64 m_nextPid = 1001;
 };

@@ -228,6 +228,11 @@ void DesktopPlatform::requestWindowClose(qint32 window) {
     handleWindowEvents();
 }
 
+// The same request a session's end makes: the player stops and tidies up.
+void DesktopPlatform::endStartingProcess(qint64 pid) {
+    if (pid > 0 && !m_windows->findMappedByPid(pid)) ::kill(pid_t(pid), SIGTERM);
+}
+
 void DesktopPlatform::showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                                   const QString& text) {
     QMessageBox box(icon == MessageIcon::Question ? QMessageBox::Question : QMessageBox::Warning,

@@ -22,6 +22,7 @@ public:
     StartResult startProcess(const ProcessStart& start) override;
     qint32 findTopLevelWindow(const QString& title) override;
     void requestWindowClose(qint32 window) override;
+    void endStartingProcess(qint64 pid) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
     void endProgram() override;

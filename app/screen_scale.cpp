@@ -1,0 +1,184 @@
+#include "app/screen_scale.h"
+
+#include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app/control_table.h"
+#include "app/main_window.h"
+
+namespace scale {
+
+namespace {
+
+std::optional<double> commandLineFactor;
+
+bool sensible(QSize size) {
+    return size.width() > 0 && size.height() > 0 && size.width() < 1'000'000 &&
+           size.height() < 1'000'000;
+}
+
+}  // namespace
+
+double fitFactor(QSize screen, QSize client) {
+    if (!sensible(screen) || !sensible(client)) return 1;
+    if (screen.width() <= DesignScreen.width() && screen.height() <= DesignScreen.height())
+        return 1;
+    const double fit = std::min(double(client.width()) / DesignExtent.width(),
+                                double(client.height()) / DesignExtent.height());
+    // Rounded down, so that rounding the window's size to whole pixels never cuts the design.
+    return std::clamp(std::floor(fit * 1000) / 1000, 1.0, MaxFactor);
+}
+
+void requestFactor(double factor) {
+    commandLineFactor = factor;
+}
+
+bool parseFactor(const QString& text, double* factor) {
+    const QString t = text.trimmed();
+    if (t.compare(u"auto"_qs, Qt::CaseInsensitive) == 0) {
+        *factor = 0;
+        return true;
+    }
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !(value >= 1 && value <= MaxFactor)) return false;
+    *factor = value;
+    return true;
+}
+
+double requestedFactor() {
+    if (commandLineFactor) return *commandLineFactor;
+    const QString value = qEnvironmentVariable("QUELMORIN_SCALE");
+    double factor = 0;
+    if (!value.isEmpty() && !parseFactor(value, &factor))
+        qWarning(
+            "QUELMORIN_SCALE=%s: non é «auto» nin un factor de 1 a %g; a escala axústase "
+            "á pantalla.",
+            qUtf8Printable(value), MaxFactor);
+    return factor;
+}
+
+ScreenScaler::ScreenScaler(MainWindow& window, double requested) : m_window(window) {
+    const bool qtScaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
+                          qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS");
+    // The design's own size is Qt's unscaled one: nothing to set.
+    if (requested == 1 || (requested == 0 && qtScaled)) return;
+    m_fixed = requested;
+    m_automatic = requested == 0;
+
+    connect(qApp, &QGuiApplication::screenAdded, this, &ScreenScaler::watch);
+    for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+    m_window.installEventFilter(this);
+}
+
+ScreenScaler::~ScreenScaler() = default;
+
+double ScreenScaler::factorOf(const QScreen* screen) {
+    return screen ? QHighDpiScaling::factor(screen) : 1.0;
+}
+
+void ScreenScaler::watch(QScreen* screen) {
+    // Queued: a new factor changes the screen's scaled geometry, and with it these signals.
+    for (auto signal : {&QScreen::geometryChanged, &QScreen::availableGeometryChanged})
+        connect(
+            screen, signal, this, [this, screen] { fit(screen); }, Qt::QueuedConnection);
+    fit(screen);
+}
+
+void ScreenScaler::fit(QScreen* screen) {
+    const QPlatformScreen* platform = screen->handle();
+    if (!platform) return;
+    if (!m_automatic) {
+        setFactor(screen, m_fixed);
+        return;
+    }
+    // In the screen's own pixels: the scaled ones change with the factor.
+    const QSize client = platform->availableGeometry().size().shrunkBy(m_frame);
+    setFactor(screen, fitFactor(platform->geometry().size(), client));
+}
+
+void ScreenScaler::setFactor(QScreen* screen, double factor) {
+    if (std::abs(factorOf(screen) - factor) < 1e-6) return;
+    QHighDpiScaling::setScreenFactor(screen, factor);
+    // Windows already on the screen keep their pixels; they learn their new size in the
+    // design's pixels as if the window system had resized them.
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        if (w->screen() != screen || !w->handle()) continue;
+        const QRect native = w->handle()->geometry();
+        QWindowSystemInterface::handleGeometryChange<QWindowSystemInterface::SynchronousDelivery>(
+            w, native);
+        if (w->isExposed())
+            QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
+                w, QRect(QPoint(), native.size()));
+    }
+    if (m_window.windowHandle() && m_window.windowHandle()->screen() == screen) {
+        m_window.refreshPointers();
+        placeDesign();
+    }
+}
+
+// The frame is known once the window manager has put the maximised window in it; the
+// factors are fitted again to what is left for the design.
+void ScreenScaler::learnFrame() {
+    QWindow* w = m_window.windowHandle();
+    if (!m_automatic || !w || !w->handle() || !(m_window.windowState() & Qt::WindowMaximized))
+        return;
+    const QMargins frame = w->handle()->frameMargins();
+    if (frame == m_frame || frame.isNull()) return;
+    m_frame = frame;
+    for (QScreen* screen : QGuiApplication::screens()) fit(screen);
+}
+
+void ScreenScaler::placeDesign() {
+    const bool scaled = factorOf(m_window.screen()) > 1 + 1e-6;
+    m_window.placeDesign(scaled ? std::max(0, (m_window.width() - DesignExtent.width()) / 2) : 0);
+}
+
+bool ScreenScaler::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &m_window) {
+        switch (event->type()) {
+            case QEvent::Resize:
+                placeDesign();
+                // The frame's size comes with the window manager's answers that follow.
+                QTimer::singleShot(0, this, &ScreenScaler::learnFrame);
+                break;
+            case QEvent::ScreenChangeInternal:
+                m_window.refreshPointers();
+                placeDesign();
+                break;
+            case QEvent::WindowStateChange: {
+                // The window manager gives back the size the window had before it was
+                // maximised, at the scale of that time, or of a state the quiz's first
+                // visit passed through; restored, it has its designed size.
+                const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+                if ((change->oldState() & Qt::WindowMaximized) &&
+                    !(m_window.windowState() &
+                      (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+                    m_window.resize(toPixels(DesignWidthTwips), toPixels(DesignHeightTwips));
+                }
+                QTimer::singleShot(0, this, &ScreenScaler::learnFrame);
+                break;
+            }
+            case QEvent::Move:
+                QTimer::singleShot(0, this, &ScreenScaler::learnFrame);
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace scale
