@@ -1,11 +1,8 @@
-# The quiz host: its refusals, its place in the window, and the real emulator on small movies.
-quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h
-               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
-
-# The movies the emulator is tested on, written by the committed generator.
+# The movies the host and the emulator are tested on, written by the committed generator.
 set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/swf/make_swf.py)
 set(_quiz_fixtures)
-foreach(kind background shape frames broken not_flash)
+foreach(kind background shape shape_lzma frames broken not_flash truncated truncated_packed junk
+             huge bomb bomb_lzma)
   set(_swf ${CMAKE_CURRENT_BINARY_DIR}/swf/${kind}.swf)
   add_custom_command(
     OUTPUT ${_swf}
@@ -15,6 +12,14 @@ foreach(kind background shape frames broken not_flash)
     VERBATIM)
   list(APPEND _quiz_fixtures ${_swf})
 endforeach()
+add_custom_target(quelmorin_quiz_fixtures DEPENDS ${_quiz_fixtures})
+
+# The quiz host: its refusals, its place in the window, and the real emulator on small movies.
+quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h stand_in.h
+               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
+target_compile_definitions(test_quiz_host PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
+add_dependencies(test_quiz_host quelmorin_quiz_fixtures)
+
 # The host finds the emulator beside the running executable, as beside the program. This
 # test gets a folder of its own with the emulator linked in; the others run without it.
 set(_player_dir ${CMAKE_CURRENT_BINARY_DIR}/quiz_player)
@@ -26,8 +31,8 @@ add_custom_command(
           ${_player_dir}/quelmorin-quiz.so
   VERBATIM)
 add_custom_target(quelmorin_quiz_test_files
-  DEPENDS ${_quiz_fixtures} ${_player_dir}/ruffle ${_player_dir}/quelmorin-quiz.so
-          quelmorin_quiz_files)
+  DEPENDS ${_player_dir}/ruffle ${_player_dir}/quelmorin-quiz.so quelmorin_quiz_files)
+add_dependencies(quelmorin_quiz_test_files quelmorin_quiz_fixtures)
 
 quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h
                LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)

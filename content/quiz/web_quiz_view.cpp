@@ -4,6 +4,7 @@
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -17,7 +18,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include "content/flash_movie.h"
 #include "content/quiz/quiz_view.h"
+#include "content/unit_file.h"
 
 Q_LOGGING_CATEGORY(quizViewLog, "quelmorin.quiz", QtWarningMsg)
 
@@ -28,6 +31,8 @@ const QUrl PageUrl(QStringLiteral("quelmorin-quiz://player/player.html"));
 const QUrl MovieUrl(QStringLiteral("quelmorin-quiz://player/movie.swf"));
 // A plain name in the emulator's folder: nothing above it, nothing below.
 const QRegularExpression PlayerFile(QStringLiteral("^/ruffle/([A-Za-z0-9_-][A-Za-z0-9_.-]*)$"));
+// The emulator's largest file, its WebAssembly build, is some 15 MB.
+constexpr qint64 MaxPlayerFileBytes = 64 * 1024 * 1024;
 
 QByteArray contentType(const QString& fileName) {
     if (fileName.endsWith(u".js")) return QByteArrayLiteral("text/javascript");
@@ -50,6 +55,15 @@ void prepareEngine() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+// Read whole beforehand: the engine reads what it is given on this thread, where a pipe or a
+// file that grows would hold the window.
+QIODevice* served(const QByteArray& bytes, QObject* owner) {
+    auto* buffer = new QBuffer(owner);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
 // Serves the page, the emulator's files and the one movie; every other address fails.
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
@@ -61,22 +75,32 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
         const QString path = url.path();
-        QString file;
+        QIODevice* device = nullptr;
         QByteArray type;
         if (job->requestMethod() != "GET" || url.host() != PageUrl.host()) {
             // nothing here
         } else if (path == u"/player.html" || path == u"/player.js") {
-            file = u":/quiz"_qs + path;
+            device = new QFile(u":/quiz"_qs + path, job);
             type = contentType(path);
+            if (!device->open(QIODevice::ReadOnly)) device = nullptr;
         } else if (path == MovieUrl.path()) {
-            file = movie;
+            // Looked through again as it is served: the file may have changed since the
+            // host looked at it.
+            const UnitFile file = readUnitFile(movie, flash::MaxMovieBytes);
+            const flash::MovieCheck check = flash::checkMovie(file.bytes);
+            if (file.status == UnitFile::Status::Read &&
+                check.verdict == flash::MovieCheck::Verdict::Playable)
+                device = served(file.bytes, job);
+            else
+                qCDebug(quizViewLog) << "movie refused:" << file.error << check.detail;
             type = QByteArrayLiteral("application/x-shockwave-flash");
         } else if (const QRegularExpressionMatch m = PlayerFile.match(path); m.hasMatch()) {
-            file = m_playerDir + u'/' + m.captured(1);
+            const UnitFile file =
+                readUnitFile(m_playerDir + u'/' + m.captured(1), MaxPlayerFileBytes);
             type = contentType(m.captured(1));
+            if (file.status == UnitFile::Status::Read) device = served(file.bytes, job);
         }
-        auto* device = new QFile(file, job);
-        if (file.isEmpty() || type.isEmpty() || !device->open(QIODevice::ReadOnly)) {
+        if (!device || type.isEmpty()) {
             qCDebug(quizViewLog) << "refused" << url;
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
