@@ -83,3 +83,15 @@ if(QUELMORIN_FUZZ AND QUELMORIN_LIBFUZZER_WORKS)
            COMMAND ${_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1)
   set_tests_properties(test_flash_settings_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
 endif()
+
+# The page's walls: page code towards listeners of the test's own, with the engine linked
+# in here, unlike the tests above, which check that it is loaded only at the first visit.
+find_package(Qt6 REQUIRED COMPONENTS Network WebEngineWidgets)
+quelmorin_test(test_quiz_network SOURCES test_quiz_network.cpp
+               LIBS quelmorin_quiz quelmorin_app Qt6::Network Qt6::WebEngineWidgets)
+set_target_properties(test_quiz_network PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
+target_compile_definitions(test_quiz_network
+  PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
+add_dependencies(test_quiz_network quelmorin_quiz_test_files)
+set_tests_properties(test_quiz_network PROPERTIES LABELS webengine TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")

@@ -1,6 +1,6 @@
 // The quiz view module: the web engine page that runs the Flash emulator. Everything the
 // page loads comes from the program's own files through one URL scheme; it reaches no
-// network, follows no link and opens no window.
+// network, makes no peer connection, follows no link and opens no window.
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
@@ -10,6 +10,8 @@
 #include <QRegularExpression>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -34,6 +36,23 @@ const QRegularExpression PlayerFile(QStringLiteral("^/ruffle/([A-Za-z0-9_-][A-Za
 // The emulator's largest file, its WebAssembly build, is some 15 MB.
 constexpr qint64 MaxPlayerFileBytes = 64 * 1024 * 1024;
 
+// Peer connections go past the page's content policy and the request filter, to any
+// host, by UDP and TCP. The engine is told to send no UDP of its own, and to send TCP
+// only through a proxy that cannot be reached: a broadcast address, which the system
+// refuses for TCP before any packet leaves (and loopback is not exempt).
+const QByteArray EngineFlags = QByteArrayLiteral(
+    " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+    " --proxy-server=socks5://255.255.255.255:1 --proxy-bypass-list=<-loopback>");
+
+// And the page, with each of its frames, loses every peer connection interface before any
+// script of its own runs, for good.
+const QString NoPeerConnections = QStringLiteral(R"((() => {
+    for (const name of Object.getOwnPropertyNames(window))
+        if (/^(webkit)?RTC/.test(name))
+            Object.defineProperty(window, name,
+                                  {value: undefined, writable: false, configurable: false});
+})();)");
+
 QByteArray contentType(const QString& fileName) {
     if (fileName.endsWith(u".js")) return QByteArrayLiteral("text/javascript");
     if (fileName.endsWith(u".wasm")) return QByteArrayLiteral("application/wasm");
@@ -46,6 +65,7 @@ void prepareEngine() {
     static bool done = false;
     if (done) return;
     done = true;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + EngineFlags);
     // The GL context the engine shares with the window; set up now rather than with the
     // application, as start-up would otherwise pay for it.
     QtWebEngineQuick::initialize();
@@ -190,6 +210,13 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
     m_profile->setUrlRequestInterceptor(new RequestFilter(m_profile));
 
     m_page = new Page(m_profile);
+    QWebEngineScript noPeers;
+    noPeers.setName(QStringLiteral("no-peer-connections"));
+    noPeers.setSourceCode(NoPeerConnections);
+    noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noPeers.setWorldId(QWebEngineScript::MainWorld);
+    noPeers.setRunsOnSubFrames(true);
+    m_page->scripts().insert(noPeers);
     QWebEngineSettings* s = m_page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -205,6 +232,7 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
