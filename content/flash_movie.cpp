@@ -4,7 +4,6 @@
 #include <zlib.h>
 
 #include <QtEndian>
-#include <algorithm>
 
 namespace flash {
 
