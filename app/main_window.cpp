@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -13,6 +12,7 @@
 #include <QTimer>
 
 #include "app/controls.h"
+#include "app/picture_file.h"
 #include "content/body_text.h"
 #include "content/quiz/quiz_host.h"
 #include "media/player.h"
@@ -253,20 +253,15 @@ void MainWindow::setShown(const QList<GraphicalButton*>& controls, bool shown) {
 }
 
 // A picture that cannot be read is reported by name and comes back empty; the program
-// carries on with its image left blank.
+// carries on with its image left blank. Something other than a file in its place counts
+// as no file, and one cut short as unreadable.
 QPixmap MainWindow::loadPicture(const QString& path) {
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        const QString reason = reader.error() == QImageReader::FileNotFoundError
-                                   ? QStringLiteral("o ficheiro non existe")
-                                   : QStringLiteral("non é unha imaxe que se poida ler (%1)")
-                                         .arg(reader.errorString());
+    const PictureFile picture = readPictureFile(path);
+    if (!picture.problem.isEmpty())
         m_platform.showMessage(
             this, MessageIcon::Warning, ProgramTitle,
-            QStringLiteral("Non se puido cargar a imaxe «%1»: %2.").arg(path, reason));
-    }
-    return QPixmap::fromImage(image);
+            QStringLiteral("Non se puido cargar a imaxe «%1»: %2.").arg(path, picture.problem));
+    return QPixmap::fromImage(picture.image);
 }
 
 void MainWindow::reportStartFailure(const QString& program, const QString& reason) {

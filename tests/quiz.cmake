@@ -1,11 +1,8 @@
-# The quiz host: its refusals, its place in the window, and the real emulator on small movies.
-quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h
-               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
-
-# The movies the emulator is tested on, written by the committed generator.
+# The movies the host and the emulator are tested on, written by the committed generator.
 set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/swf/make_swf.py)
 set(_quiz_fixtures)
-foreach(kind background shape frames wide broken not_flash)
+foreach(kind background shape shape_lzma frames wide broken not_flash truncated truncated_packed
+             junk huge bomb bomb_lzma)
   set(_swf ${CMAKE_CURRENT_BINARY_DIR}/swf/${kind}.swf)
   add_custom_command(
     OUTPUT ${_swf}
@@ -15,6 +12,14 @@ foreach(kind background shape frames wide broken not_flash)
     VERBATIM)
   list(APPEND _quiz_fixtures ${_swf})
 endforeach()
+add_custom_target(quelmorin_quiz_fixtures DEPENDS ${_quiz_fixtures})
+
+# The quiz host: its refusals, its place in the window, and the real emulator on small movies.
+quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h stand_in.h
+               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
+target_compile_definitions(test_quiz_host PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
+add_dependencies(test_quiz_host quelmorin_quiz_fixtures)
+
 # The host finds the emulator beside the running executable, as beside the program. This
 # test gets a folder of its own with the emulator linked in; the others run without it.
 set(_player_dir ${CMAKE_CURRENT_BINARY_DIR}/quiz_player)
@@ -35,10 +40,10 @@ add_custom_command(
           -swf ${_key_movie} -swf-header 521:497:24:FFFFFF -swf-version 10
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/swf/KeyColour.hx
   VERBATIM)
-list(APPEND _quiz_fixtures ${_key_movie})
 add_custom_target(quelmorin_quiz_test_files
-  DEPENDS ${_quiz_fixtures} ${_player_dir}/ruffle ${_player_dir}/quelmorin-quiz.so
+  DEPENDS ${_player_dir}/ruffle ${_player_dir}/quelmorin-quiz.so ${_key_movie}
           quelmorin_quiz_files)
+add_dependencies(quelmorin_quiz_test_files quelmorin_quiz_fixtures)
 
 quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h
                LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
@@ -103,3 +108,15 @@ if(QUELMORIN_FUZZ AND QUELMORIN_LIBFUZZER_WORKS)
            COMMAND ${_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1)
   set_tests_properties(test_flash_settings_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
 endif()
+
+# The page's walls: page code towards listeners of the test's own, with the engine linked
+# in here, unlike the tests above, which check that it is loaded only at the first visit.
+find_package(Qt6 REQUIRED COMPONENTS Network WebEngineWidgets)
+quelmorin_test(test_quiz_network SOURCES test_quiz_network.cpp
+               LIBS quelmorin_quiz quelmorin_app Qt6::Network Qt6::WebEngineWidgets)
+set_target_properties(test_quiz_network PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
+target_compile_definitions(test_quiz_network
+  PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
+add_dependencies(test_quiz_network quelmorin_quiz_test_files)
+set_tests_properties(test_quiz_network PROPERTIES LABELS webengine TIMEOUT 300
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")

@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QBuffer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include "app/control_table.h"
 #include "app/controls.h"
 #include "media/player.h"
+#include "stand_in.h"
 #include "window_fixture.h"
 
 // The window as designed, its first screen, the screen reset, the boxes and exit.
@@ -671,41 +673,122 @@ void TestMainWindow::playerThatCannotStart() {
     QVERIFY(!platform.ended);
 }
 
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage shaded(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 5, y * 3, (x * y) & 255));
+    return image;
+}
+
+}  // namespace
+
+// Each bad picture is reported once by name and leaves its place empty; the others load.
+// A picture cut short is told from a whole one by its end marker; what is not a file at
+// all (a pipe would hold the window for good) is never opened.
 void TestMainWindow::pictureThatCannotLoad_data() {
-    QTest::addColumn<QString>("brokenFile");
-    QTest::addColumn<bool>("present");
-    QTest::newRow("photo missing") << "Retrato.jpg" << false;
-    QTest::newRow("music picture not a picture") << "Musicafondo.jpg" << true;
-    QTest::newRow("logo missing") << "velk.gif" << false;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("standIn");     // "", else what stands there instead of a file
+    QTest::addColumn<QByteArray>("content");  // of the file, when it is one
+    QTest::addColumn<QString>("reason");      // in the message; empty when it loads
+
+    const QByteArray jpeg = encoded(shaded(40, 60), "JPG");
+    const QByteArray png = encoded(shaded(40, 60), "PNG");
+    QFile demoLogo(QStringLiteral(QUELMORIN_DEMO_DIR "/velk.gif"));
+    QVERIFY(demoLogo.open(QIODevice::ReadOnly));
+    const QByteArray gif = demoLogo.readAll();
+    // A camera's photo carries a small JPEG of its own, end marker included, near its start.
+    const QByteArray thumb = encoded(shaded(16, 16), "JPG");
+    QByteArray app1 = QByteArray("\xFF\xE1\0\0Exif\0\0", 10) + thumb;
+    app1[2] = char((app1.size() - 2) >> 8);
+    app1[3] = char((app1.size() - 2) & 0xFF);
+    const QByteArray withThumb = jpeg.left(2) + app1 + jpeg.mid(2);
+
+    const QString missing = QStringLiteral("o ficheiro non existe");
+    const QString unreadable = QStringLiteral("non é unha imaxe que se poida ler");
+    const QString incomplete = unreadable + QStringLiteral(" (está incompleta)");
+    QTest::newRow("photo missing") << "Retrato.jpg"
+                                   << "missing" << QByteArray() << missing;
+    QTest::newRow("music picture not a picture")
+        << "Musicafondo.jpg"
+        << "" << QByteArray("not a picture at all") << unreadable;
+    QTest::newRow("logo missing") << "velk.gif"
+                                  << "missing" << QByteArray() << missing;
+    QTest::newRow("photo a pipe") << "Retrato.jpg"
+                                  << "pipe" << QByteArray() << missing;
+    QTest::newRow("photo a folder") << "Retrato.jpg"
+                                    << "folder" << QByteArray() << missing;
+    QTest::newRow("logo a device") << "velk.gif"
+                                   << "device" << QByteArray() << missing;
+    QTest::newRow("photo cut short") << "Retrato.jpg"
+                                     << "" << jpeg.left(jpeg.size() / 2) << incomplete;
+    QTest::newRow("photo cut short past its thumbnail")
+        << "Retrato.jpg"
+        << "" << withThumb.left(app1.size() + jpeg.size() * 2 / 3) << incomplete;
+    QTest::newRow("logo cut short, GIF") << "velk.gif"
+                                         << "" << gif.left(gif.size() / 2) << incomplete;
+    QTest::newRow("logo cut short, PNG") << "velk.gif"
+                                         << "" << png.left(png.size() / 2) << unreadable;
+    QTest::newRow("music picture over 32 MB")
+        << "Musicafondo.jpg"
+        << "" << jpeg + QByteArray(32 << 20, '\0') << "é demasiado grande";
+    QTest::newRow("photo with a thumbnail") << "Retrato.jpg"
+                                            << "" << withThumb << "";
+    QTest::newRow("photo with bytes after its end") << "Retrato.jpg"
+                                                    << "" << jpeg + "padding"
+                                                    << "";
+    QTest::newRow("logo without its trailer") << "velk.gif"
+                                              << "" << gif.chopped(1) << "";
 }
 
 void TestMainWindow::pictureThatCannotLoad() {
-    QFETCH(QString, brokenFile);
-    QFETCH(bool, present);
+    QFETCH(QString, file);
+    QFETCH(QString, standIn);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
-    QImage photo(40, 60, QImage::Format_RGB32);
-    photo.fill(Qt::darkGray);
-    for (const char* name : {"Retrato.jpg", "Musicafondo.jpg", "velk.gif"}) {
-        const QString path = dir.filePath(QString::fromUtf8(name));
-        if (brokenFile == QString::fromUtf8(name)) {
-            if (present) {
-                QFile f(path);
-                QVERIFY(f.open(QIODevice::WriteOnly));
-                f.write("not a picture at all");
-            }
-        } else {
-            QVERIFY(photo.save(path, name[strlen(name) - 1] == 'f' ? "PNG" : "JPG"));
-        }
+    const QImage photo = shaded(40, 60);
+    for (const char* name : {"Retrato.jpg", "Musicafondo.jpg"})
+        QVERIFY(photo.save(dir.filePath(QString::fromUtf8(name)), "JPG"));
+    QVERIFY(QFile::copy(QStringLiteral(QUELMORIN_DEMO_DIR "/velk.gif"), dir.filePath("velk.gif")));
+    const QString path = dir.filePath(file);
+    QFile::remove(path);
+    StandIn other(standIn, path);
+    if (standIn.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+    } else if (standIn != u"missing") {
+        QVERIFY(other.made());
     }
+
     WindowFixture f(dir.path());
-    QCOMPARE(f.platform.messages.size(), 1);
-    QVERIFY(f.platform.messages[0].text.contains(dir.filePath(brokenFile)));
+    QVERIFY(!other.pipeOpened());
     QVERIFY(!f.platform.ended);
+    auto* imaxe = f.window.findChild<QLabel*>("Imaxe");
+    if (reason.isEmpty()) {
+        QCOMPARE(f.platform.messages.size(), 0);
+        QVERIFY(!imaxe->pixmap().isNull());
+        return;
+    }
+    QCOMPARE(f.platform.messages.size(), 1);
+    const QString text = f.platform.messages[0].text;
+    QVERIFY2(text.startsWith(QStringLiteral("Non se puido cargar a imaxe «%1»: ").arg(path)),
+             qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
     // The title was still written, and the good pictures loaded.
     QVERIFY(!f.window.findChild<QLabel*>("Presenta")->text().isEmpty());
-    auto* imaxe = f.window.findChild<QLabel*>("Imaxe");
-    QCOMPARE(imaxe->pixmap().isNull(), brokenFile == "Retrato.jpg");
-    if (brokenFile != "Retrato.jpg") QCOMPARE(imaxe->size(), QSize(40, 60));
+    QCOMPARE(imaxe->pixmap().isNull(), file == "Retrato.jpg");
+    if (file != "Retrato.jpg") QCOMPARE(imaxe->size(), QSize(40, 60));
 }
 
 QTEST_MAIN(TestMainWindow)

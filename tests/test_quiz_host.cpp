@@ -10,6 +10,7 @@
 #include "app/main_window.h"
 #include "content/quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
+#include "stand_in.h"
 #include "test_quiz_engine.h"
 
 class TestQuizHost : public QObject {
@@ -32,6 +33,11 @@ void write(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+QByteArray fixture(const char* name) {
+    QFile f(QStringLiteral(QUIZ_FIXTURES "/%1.swf").arg(QString::fromUtf8(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -105,37 +111,70 @@ void TestQuizHost::localPath() {
     QCOMPARE(quizLocalPath(moviePath, program.path()), program.filePath(expected));
 }
 
+// Whatever stands at the movie's place, the quiz area says in Galician why there is no quiz,
+// at once: nothing waits on a pipe, and nothing the emulator would choke on or swell with
+// reaches it.
 void TestQuizHost::refusesWithAMessage_data() {
     QTest::addColumn<QByteArray>("settings");
-    QTest::addColumn<QByteArray>("movie");  // written at drive_c/Veltarin/f20.swf unless null
+    QTest::addColumn<QString>("standIn");   // "" for a file of `movie`, "large" for one of 60 MB
+    QTest::addColumn<QByteArray>("movie");  // at drive_c/Veltarin/f20.swf
     QTest::addColumn<QString>("message");   // with "%1" for the movie's path
 
     const QByteArray design = quizDesignSettings(unit::lumbral());
-    QTest::newRow("movie missing") << design << QByteArray() << "falta o ficheiro «%1»";
-    QTest::newRow("not a Flash movie") << design << QByteArray("<html>quiz</html>")
+    const QString missing = QStringLiteral("Non se atopa o cuestionario: falta o ficheiro «%1».");
+    const QString damaged =
+        QStringLiteral("O cuestionario «%1» está danado ou incompleto: non se pode reproducir.");
+    const QString tooLarge = QStringLiteral(
+        "O cuestionario «%1» é demasiado grande para reproducilo: descomprimido pasa de 50 MB.");
+    // Neither the emulator nor the view module is beside this test, unlike the program:
+    // a movie that passes gets as far as that.
+    const QString passes = QStringLiteral("Non se atopa o emulador de Flash");
+
+    QTest::newRow("movie missing") << design << "missing" << QByteArray() << missing;
+    QTest::newRow("movie a pipe") << design << "pipe" << QByteArray() << missing;
+    QTest::newRow("movie a folder") << design << "folder" << QByteArray() << missing;
+    QTest::newRow("movie a device") << design << "device" << QByteArray() << missing;
+    QTest::newRow("not a Flash movie") << design << "" << QByteArray("<html>quiz</html>")
                                        << "O ficheiro «%1» non é unha película Flash.";
-    QTest::newRow("empty file") << design << QByteArray("") << "non é unha película Flash";
+    QTest::newRow("empty file") << design << "" << QByteArray("") << "non é unha película Flash";
+    QTest::newRow("cut short") << design << "" << fixture("truncated") << damaged;
+    QTest::newRow("compressed, cut short")
+        << design << "" << fixture("truncated_packed") << damaged;
+    QTest::newRow("noise behind a sound header") << design << "" << fixture("junk") << damaged;
+    QTest::newRow("compressed body that does not unpack")
+        << design << "" << fixture("broken") << damaged;
+    QTest::newRow("header says 1 GB") << design << "" << fixture("huge") << tooLarge;
+    QTest::newRow("64 KB that inflate to 64 MB") << design << "" << fixture("bomb") << tooLarge;
+    QTest::newRow("LZMA past its length to 64 MB")
+        << design << "" << fixture("bomb_lzma") << tooLarge;
+    QTest::newRow("file of 60 MB") << design << "large" << fixture("background") << tooLarge;
     QTest::newRow("settings block damaged")
-        << design.left(100) << QByteArray("FWS")
+        << design.left(100) << "" << QByteArray("FWS")
         << "non son válidos (at byte 76: value 3: text of 40 bytes runs past";
-    // Neither the emulator nor the view module is beside this test, unlike the program.
-    QTest::newRow("emulator not installed")
-        << design << QByteArray("CWS\x0a") << "Non se atopa o emulador de Flash";
+    for (const char* good : {"background", "shape", "shape_lzma", "frames"})
+        QTest::addRow("%s passes", good) << design << "" << fixture(good) << passes;
 }
 
 void TestQuizHost::refusesWithAMessage() {
     QFETCH(QByteArray, settings);
+    QFETCH(QString, standIn);
     QFETCH(QByteArray, movie);
     QFETCH(QString, message);
 
     QTemporaryDir program;
     const QString moviePath = program.filePath("drive_c/Veltarin/f20.swf");
-    if (!movie.isNull()) write(moviePath, movie);
+    StandIn other(standIn, moviePath);
+    if (standIn.isEmpty() || standIn == u"large") {
+        QVERIFY(!movie.isNull());
+        write(moviePath, movie);
+        if (standIn == u"large") QVERIFY(QFile::resize(moviePath, 60 << 20));
+    }
     QuizHost host(settings, program.path(), platformValues().moduleSuffix);
     host.resize(521, 497);
     host.show();
     host.restart();
 
+    QVERIFY(!other.pipeOpened());
     QCOMPARE(host.state(), QuizHost::State::Failed);
     const QString expected = message.contains(u"%1") ? message.arg(moviePath) : message;
     QVERIFY2(host.message().contains(expected), qPrintable(host.message()));

@@ -23,6 +23,8 @@ private slots:
     void showsMovie_data();
     void showsMovie();
     void restartBeginsAgain();
+    void badMovieSaidInGalician_data();
+    void badMovieSaidInGalician();
     void emulatorFailureSaidInGalician();
     void throughTheWindow();
 
@@ -97,6 +99,7 @@ void TestQuizPlayer::showsMovie_data() {
     QTest::newRow("background colour") << "background" << Centre << Background;
     QTest::newRow("background to the corner") << "background" << QPoint(3, 3) << Background;
     QTest::newRow("shape, compressed movie") << "shape" << Centre << Square;
+    QTest::newRow("shape, LZMA movie") << "shape_lzma" << Centre << Square;
     QTest::newRow("paper around the shape") << "shape" << NearCorner << Paper;
     // A stage wider than the area: its own colour above and below it, as the control had.
     QTest::newRow("other shape, in the middle") << "wide" << Centre << Square;
@@ -130,11 +133,38 @@ void TestQuizPlayer::restartBeginsAgain() {
     QCOMPARE(m_host->state(), QuizHost::State::Playing);
 }
 
-// A file with the right signature that the emulator cannot read: our message, never the
-// emulator's own page; a good movie afterwards plays again.
-void TestQuizPlayer::emulatorFailureSaidInGalician() {
-    useMovie(QStringLiteral("broken"));
+// A movie cut short or with noise behind its header used to leave a blank area behind a
+// quiz that seemed to play: now the area says why, with the engine running.
+void TestQuizPlayer::badMovieSaidInGalician_data() {
+    QTest::addColumn<QString>("movie");
+    QTest::newRow("cut short") << "truncated";
+    QTest::newRow("compressed, cut short") << "truncated_packed";
+    QTest::newRow("noise behind its header") << "junk";
+    QTest::newRow("does not unpack") << "broken";
+}
+
+void TestQuizPlayer::badMovieSaidInGalician() {
+    QFETCH(QString, movie);
+    useMovie(movie);
     m_host->restart();
+    QCOMPARE(m_host->state(), QuizHost::State::Failed);
+    QCOMPARE(
+        m_host->message(),
+        QStringLiteral("O cuestionario «%1» está danado ou incompleto: non se pode reproducir.")
+            .arg(m_host->moviePath()));
+    QVERIFY(near(pixel(m_host.get(), QPoint(5, 5)), MessagePaper));
+    QVERIFY(near(pixel(m_host.get(), Centre), MessagePaper));
+}
+
+// What the emulator cannot play is said in our words, never on the emulator's own page.
+// The movie is swapped for a damaged one after the host looked at it and before the
+// emulator fetches it; the view looks again and serves nothing. A good movie afterwards
+// plays again.
+void TestQuizPlayer::emulatorFailureSaidInGalician() {
+    useMovie(QStringLiteral("background"));
+    m_host->restart();
+    QCOMPARE(m_host->state(), QuizHost::State::Loading);
+    useMovie(QStringLiteral("truncated_packed"));
     QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Failed, LoadMs);
     QCOMPARE(
         m_host->message(),

@@ -19,7 +19,9 @@
 #include <QtEndian>
 #include <memory>
 
+#include "content/flash_movie.h"
 #include "content/quiz/quiz_view.h"
+#include "content/unit_file.h"
 
 Q_LOGGING_CATEGORY(quizLog, "quelmorin.quiz", QtWarningMsg)
 
@@ -40,9 +42,43 @@ QString besideProgram(const QString& name) {
     return QCoreApplication::applicationDirPath() + u'/' + name;
 }
 
-bool isFlashMovie(QFile& file) {
-    const QByteArray magic = file.read(3);
-    return magic == "FWS" || magic == "CWS" || magic == "ZWS";
+// Why the movie at `path` cannot be played, for the quiz area; empty when it can. Read
+// whole and looked through before the emulator gets it: a pipe there would hold the window,
+// and the emulator keeps several times what a movie unpacks to, or shows nothing at all
+// for one that is cut short.
+QString movieRefusal(const QString& path) {
+    const UnitFile file = readUnitFile(path, flash::MaxMovieBytes);
+    const QString tooLarge = QStringLiteral(
+                                 "O cuestionario «%1» é demasiado grande para reproducilo: "
+                                 "descomprimido pasa de %2 MB.")
+                                 .arg(path)
+                                 .arg(flash::MaxMovieBytes >> 20);
+    switch (file.status) {
+        case UnitFile::Status::Missing:
+            return QStringLiteral("Non se atopa o cuestionario: falta o ficheiro «%1».").arg(path);
+        case UnitFile::Status::Unreadable:
+            return QStringLiteral("Non se pode ler o cuestionario «%1»: %2.").arg(path, file.error);
+        case UnitFile::Status::TooLarge:
+            return tooLarge;
+        case UnitFile::Status::Read:
+            break;
+    }
+    const flash::MovieCheck check = flash::checkMovie(file.bytes);
+    if (check.verdict != flash::MovieCheck::Verdict::Playable)
+        qCDebug(quizLog) << "movie refused:" << check.detail;
+    switch (check.verdict) {
+        case flash::MovieCheck::Verdict::NotFlash:
+            return QStringLiteral("O ficheiro «%1» non é unha película Flash.").arg(path);
+        case flash::MovieCheck::Verdict::TooLarge:
+            return tooLarge;
+        case flash::MovieCheck::Verdict::Damaged:
+            return QStringLiteral(
+                       "O cuestionario «%1» está danado ou incompleto: non se pode reproducir.")
+                .arg(path);
+        case flash::MovieCheck::Verdict::Playable:
+            break;
+    }
+    return {};
 }
 
 // The emulator's names for the control's settings; what it does not know it ignores.
@@ -124,15 +160,7 @@ void QuizHost::restart() {
                         .arg(m_settingsError));
     // Looked for afresh at every visit: the file may have been put in place meanwhile.
     m_moviePath = quizLocalPath(m_settings.movie(), m_programDir);
-    QFile movie(m_moviePath);
-    if (!movie.exists())
-        return fail(
-            QStringLiteral("Non se atopa o cuestionario: falta o ficheiro «%1».").arg(m_moviePath));
-    if (!movie.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("Non se pode ler o cuestionario «%1»: %2.")
-                        .arg(m_moviePath, movie.errorString()));
-    if (!isFlashMovie(movie))
-        return fail(QStringLiteral("O ficheiro «%1» non é unha película Flash.").arg(m_moviePath));
+    if (const QString refusal = movieRefusal(m_moviePath); !refusal.isEmpty()) return fail(refusal);
     if (!QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs))
         return fail(QStringLiteral("Non se atopa o emulador de Flash (Ruffle) en «%1».")
                         .arg(besideProgram(PlayerFolder)));

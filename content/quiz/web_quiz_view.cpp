@@ -1,15 +1,18 @@
 // The quiz view module: the web engine page that runs the Flash emulator. Everything the
 // page loads comes from the program's own files through one URL scheme; it reaches no
-// network, follows no link and opens no window.
+// network, makes no peer connection, follows no link and opens no window.
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
@@ -18,7 +21,9 @@
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
 
+#include "content/flash_movie.h"
 #include "content/quiz/quiz_view.h"
+#include "content/unit_file.h"
 
 Q_LOGGING_CATEGORY(quizViewLog, "quelmorin.quiz", QtWarningMsg)
 
@@ -29,6 +34,25 @@ const QUrl PageUrl(QStringLiteral("quelmorin-quiz://player/player.html"));
 const QUrl MovieUrl(QStringLiteral("quelmorin-quiz://player/movie.swf"));
 // A plain name in the emulator's folder: nothing above it, nothing below.
 const QRegularExpression PlayerFile(QStringLiteral("^/ruffle/([A-Za-z0-9_-][A-Za-z0-9_.-]*)$"));
+// The emulator's largest file, its WebAssembly build, is some 15 MB.
+constexpr qint64 MaxPlayerFileBytes = 64 * 1024 * 1024;
+
+// Peer connections go past the page's content policy and the request filter, to any
+// host, by UDP and TCP. The engine is told to send no UDP of its own, and to send TCP
+// only through a proxy that cannot be reached: a broadcast address, which the system
+// refuses for TCP before any packet leaves (and loopback is not exempt).
+const QByteArray EngineFlags = QByteArrayLiteral(
+    " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
+    " --proxy-server=socks5://255.255.255.255:1 --proxy-bypass-list=<-loopback>");
+
+// And the page, with each of its frames, loses every peer connection interface before any
+// script of its own runs, for good.
+const QString NoPeerConnections = QStringLiteral(R"((() => {
+    for (const name of Object.getOwnPropertyNames(window))
+        if (/^(webkit)?RTC/.test(name))
+            Object.defineProperty(window, name,
+                                  {value: undefined, writable: false, configurable: false});
+})();)");
 
 QByteArray contentType(const QString& fileName) {
     if (fileName.endsWith(u".js")) return QByteArrayLiteral("text/javascript");
@@ -46,7 +70,7 @@ void prepareEngine() {
     // engine is in-process for graphics, so its flags and the driver's setting are read
     // here, before it starts. Collection on demand lets a stopped movie give its memory back.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    flags += " --disable-gpu-shader-disk-cache --js-flags=--expose-gc";
+    flags += " --disable-gpu-shader-disk-cache --js-flags=--expose-gc" + EngineFlags;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("MESA_GLSL_CACHE_DISABLE", "true");
@@ -60,6 +84,15 @@ void prepareEngine() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
+// Read whole beforehand: the engine reads what it is given on this thread, where a pipe or a
+// file that grows would hold the window.
+QIODevice* served(const QByteArray& bytes, QObject* owner) {
+    auto* buffer = new QBuffer(owner);
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+}
+
 // Serves the page, the emulator's files and the one movie; every other address fails.
 class SchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
@@ -71,22 +104,32 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
         const QString path = url.path();
-        QString file;
+        QIODevice* device = nullptr;
         QByteArray type;
         if (job->requestMethod() != "GET" || url.host() != PageUrl.host()) {
             // nothing here
         } else if (path == u"/player.html" || path == u"/player.js") {
-            file = u":/quiz"_qs + path;
+            device = new QFile(u":/quiz"_qs + path, job);
             type = contentType(path);
+            if (!device->open(QIODevice::ReadOnly)) device = nullptr;
         } else if (path == MovieUrl.path()) {
-            file = movie;
+            // Looked through again as it is served: the file may have changed since the
+            // host looked at it.
+            const UnitFile file = readUnitFile(movie, flash::MaxMovieBytes);
+            const flash::MovieCheck check = flash::checkMovie(file.bytes);
+            if (file.status == UnitFile::Status::Read &&
+                check.verdict == flash::MovieCheck::Verdict::Playable)
+                device = served(file.bytes, job);
+            else
+                qCDebug(quizViewLog) << "movie refused:" << file.error << check.detail;
             type = QByteArrayLiteral("application/x-shockwave-flash");
         } else if (const QRegularExpressionMatch m = PlayerFile.match(path); m.hasMatch()) {
-            file = m_playerDir + u'/' + m.captured(1);
+            const UnitFile file =
+                readUnitFile(m_playerDir + u'/' + m.captured(1), MaxPlayerFileBytes);
             type = contentType(m.captured(1));
+            if (file.status == UnitFile::Status::Read) device = served(file.bytes, job);
         }
-        auto* device = new QFile(file, job);
-        if (file.isEmpty() || type.isEmpty() || !device->open(QIODevice::ReadOnly)) {
+        if (!device || type.isEmpty()) {
             qCDebug(quizViewLog) << "refused" << url;
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
@@ -183,6 +226,13 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
     m_profile->setUrlRequestInterceptor(new RequestFilter(m_profile));
 
     m_page = new Page(m_profile);
+    QWebEngineScript noPeers;
+    noPeers.setName(QStringLiteral("no-peer-connections"));
+    noPeers.setSourceCode(NoPeerConnections);
+    noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noPeers.setWorldId(QWebEngineScript::MainWorld);
+    noPeers.setRunsOnSubFrames(true);
+    m_page->scripts().insert(noPeers);
     QWebEngineSettings* s = m_page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -198,6 +248,7 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
     s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
     s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
     s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);

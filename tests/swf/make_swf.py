@@ -7,6 +7,7 @@ KIND is one of the movies below. Every movie is a stage of 521 x 497 pixels, the
 the quiz area, so that what the player shows can be checked pixel by pixel.
 """
 
+import lzma
 import struct
 import sys
 import zlib
@@ -114,12 +115,25 @@ def stop():
     return tag(12, bytes([0x07, 0x00]))
 
 
+def frame_header(fps=12.0, frames=1, stage=(STAGE_W, STAGE_H)):
+    return rect(0, stage[0] * TWIPS, 0, stage[1] * TWIPS) + struct.pack("<HH", int(fps * 256), frames)
+
+
+def lzma_packed(body):
+    """The movie format's LZMA: the coder's five bytes, then the stream, with no size."""
+    packed = lzma.compress(body, format=lzma.FORMAT_ALONE)
+    return packed[:5], packed[13:]
+
+
 def movie(tags, frames, fps=12.0, compressed=False, version=10, stage=(STAGE_W, STAGE_H)):
-    body = rect(0, stage[0] * TWIPS, 0, stage[1] * TWIPS)
-    body += struct.pack("<HH", int(fps * 256), frames)
+    """compressed: False, True (zlib) or "lzma"."""
+    body = frame_header(fps, frames, stage)
     body += tag(69, struct.pack("<I", 0))  # file attributes: no network, no AS3
     body += b"".join(tags) + tag(0)
     length = 8 + len(body)
+    if compressed == "lzma":
+        props, stream = lzma_packed(body)
+        return b"ZWS" + struct.pack("<BII", 13, length, len(stream)) + props + stream
     if compressed:
         return b"CWS" + struct.pack("<BI", version, length) + zlib.compress(body)
     return b"FWS" + struct.pack("<BI", version, length) + body
@@ -182,6 +196,64 @@ def broken():
     return b"CWS" + good[3:8] + bytes((b * 37 + 11) & 0xFF for b in range(400))
 
 
+def shape_lzma():
+    """The square again, compressed with LZMA as newer tools do."""
+    tags = [set_background(PAPER), define_shape(1, SQUARE, [CENTRE_SQUARE]), place(1, 1),
+            show_frame()]
+    return movie(tags, 1, compressed="lzma")
+
+
+def truncated():
+    """A movie cut off half way, as an interrupted copy leaves it."""
+    whole = frames()
+    return whole[: len(whole) // 2]
+
+
+def truncated_packed():
+    """A compressed movie cut off: its stream stops before the end."""
+    whole = shape()
+    return whole[: len(whole) * 2 // 3]
+
+
+def junk():
+    """A sound header, then 4 KB of noise where the tags should be."""
+    noise = bytes((i * 7919 + (i >> 3) * 31 + 17) & 0xFF for i in range(4096))
+    return b"FWS" + struct.pack("<BI", 10, 8 + len(noise)) + noise
+
+
+def huge():
+    """A small file whose header says it unpacks to 1 GB."""
+    body = frame_header() + tag(1) + tag(0)
+    return b"CWS" + struct.pack("<BI", 10, 1 << 30) + zlib.compress(body)
+
+
+def zeros_stream(pack, size):
+    """`size` zero bytes after a frame header, packed a megabyte at a time."""
+    out = [pack(frame_header())]
+    block = bytes(1 << 20)
+    for _ in range(size >> 20):
+        out.append(pack(block))
+    return b"".join(out)
+
+
+BOMB_BYTES = 64 << 20  # past the host's bound of 50 MB
+
+
+def bomb():
+    """64 KB that inflate to 64 MB, behind a header that claims a small movie."""
+    packer = zlib.compressobj(9)
+    stream = zeros_stream(packer.compress, BOMB_BYTES) + packer.flush()
+    return b"CWS" + struct.pack("<BI", 10, 1000) + stream
+
+
+def bomb_lzma():
+    """The same with LZMA, whose stream the emulator reads past the length it is told."""
+    packer = lzma.LZMACompressor(format=lzma.FORMAT_ALONE)
+    packed = zeros_stream(packer.compress, BOMB_BYTES) + packer.flush()
+    props, stream = packed[:5], packed[13:]
+    return b"ZWS" + struct.pack("<BII", 13, 1000, len(stream)) + props + stream
+
+
 def not_flash():
     return b"<html><body>Isto non e unha pelicula.</body></html>\n"
 
@@ -193,6 +265,13 @@ KINDS = {
     "timed": timed,
     "wide": wide,
     "broken": broken,
+    "shape_lzma": shape_lzma,
+    "truncated": truncated,
+    "truncated_packed": truncated_packed,
+    "junk": junk,
+    "huge": huge,
+    "bomb": bomb,
+    "bomb_lzma": bomb_lzma,
     "not_flash": not_flash,
 }
 
