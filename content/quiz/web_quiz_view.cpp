@@ -52,6 +52,12 @@ void prepareEngine() {
     // The engine's sandbox cannot start for root, and would take the quiz down with it.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine's own notes (its set-up, a GPU it will not use) are no news to a teacher
+    // in a terminal; only its fatal errors show. QT_LOGGING_RULES and flags of the user's
+    // own still win.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 // Serves the page, the emulator's files and the one movie; every other address fails.
