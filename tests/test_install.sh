@@ -22,7 +22,7 @@ mirror=${QUELMORIN_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 folder=$(cd "$folder" && pwd)
-base=$work/base
+base=$work/base.tar
 root=$work/root
 t0=$SECONDS
 step() { echo "== [$((SECONDS - t0)) s] $*"; }
@@ -48,6 +48,12 @@ processes_inside() {
     done
     return 0
 }
+# What a run killed outright (a test timeout) left mounted.
+unmount_stale() {
+    local target
+    awk -v root="$root/" 'index($2, root) == 1 { print $2 }' /proc/self/mounts | sort -r |
+        while read -r target; do umount -l "$target"; done
+}
 cleanup() {
     local pids i
     mapfile -t pids < <(processes_inside)
@@ -61,13 +67,14 @@ cleanup() {
         umount "${mounts[i]}" || umount -l "${mounts[i]}" || true
     done
     # Never delete through a mount that is still there.
-    if grep -qF " $root/" /proc/self/mounts; then
+    if awk -v root="$root/" 'index($2, root) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
         echo "left $root in place: something is still mounted in it" >&2
     else
         rm -rf "$root"
     fi
 }
 trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 
 # Runs a command inside the system as root, with a clean environment.
 inside() {
@@ -89,26 +96,29 @@ stop_inside() {
     [ ${#pids[@]} -eq 0 ] || kill "${pids[@]}" 2>/dev/null || true
 }
 
-# The base system is made once and kept under the build directory; each run starts from a
-# fresh copy of it.
-if [ ! -f "$base/.complete" ]; then
+unmount_stale
+rm -rf "$root"
+# The base system is made once and kept under the build directory as an archive, which
+# nothing else touches; each run starts from a fresh copy of it.
+if [ ! -f "$base" ]; then
     step "debootstrap bookworm from $mirror"
-    rm -rf "$base"
-    debootstrap --variant=minbase bookworm "$base" "$mirror" >"$work.debootstrap.log" 2>&1 ||
+    debootstrap --variant=minbase bookworm "$root" "$mirror" >"$work.debootstrap.log" 2>&1 ||
         { tail -20 "$work.debootstrap.log" >&2; exit 1; }
-    cat >"$base/etc/apt/sources.list" <<EOF
+    cat >"$root/etc/apt/sources.list" <<EOF
 deb $mirror bookworm main
 deb $mirror bookworm-updates main
 deb ${mirror%/debian}/debian-security bookworm-security main
 EOF
     # Nothing a package brings may start a service here.
-    printf '#!/bin/sh\nexit 101\n' >"$base/usr/sbin/policy-rc.d"
-    chmod 755 "$base/usr/sbin/policy-rc.d"
-    touch "$base/.complete"
+    printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
+    chmod 755 "$root/usr/sbin/policy-rc.d"
+    tar -C "$root" --numeric-owner -cf "$base.part" .
+    mv "$base.part" "$base"
+else
+    step "a fresh copy of the base system"
+    mkdir "$root"
+    tar -C "$root" --numeric-owner -xpf "$base"
 fi
-step "a fresh copy of the base system"
-rm -rf "$root"
-cp -a "$base" "$root"
 mount_in proc -t proc proc
 mount_in sys -t sysfs -o ro sysfs
 mount_in dev/shm -t tmpfs -o mode=1777 shm
