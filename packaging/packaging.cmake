@@ -4,7 +4,7 @@
 # The program reads its unit from the folder of its executable, so the program, its quiz view
 # and the unit stay together in one folder (component "unit"); the rest is what a desktop
 # needs to offer it (component "desktop"): the launcher on the PATH, the menu entry, the icon,
-# the AppStream data, the manual page and the package's documents.
+# the AppStream data, the manual pages and the package's documents.
 
 set(QUELMORIN_DESKTOP_ID org.example.Quelmorin)
 set(QUELMORIN_UNIT_DESTINATION lib/quelmorin)
@@ -92,7 +92,8 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # packing time (cpack_project.cmake).
 set(QUELMORIN_RUNTIME_PACKAGES vlc vlc-l10n fonts-liberation2 fonts-urw-base35)
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${QUELMORIN_RUNTIME_PACKAGES}")
-set(CPACK_QUELMORIN_BINARIES ${QUELMORIN_QUIZ_OUT}/quelmorin ${QUELMORIN_QUIZ_OUT}/quelmorin-quiz.so)
+set(CPACK_QUELMORIN_BINARIES ${QUELMORIN_QUIZ_OUT}/quelmorin
+                             ${QUELMORIN_QUIZ_OUT}/quelmorin-quiz.so)
 set(CPACK_PROJECT_CONFIG_FILE ${_here}/cpack_project.cmake)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "didactic unit about the writer Bremondo, in Galician")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quelmorin delivers the didactic unit Lumbral, about the writer Bremondo, to
