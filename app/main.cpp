@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
@@ -7,9 +8,15 @@
 #include "platform/platform.h"
 
 int main(int argc, char* argv[]) {
+    const command_line::Outcome command = command_line::parse(command_line::fromArgv(argc, argv));
+    if (!command.run) return command_line::finish(command);
+    if (command.options.scale >= 0) scale::requestFactor(command.options.scale);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelmorin"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QApplication::setApplicationVersion(command_line::version());
+    // Lets the desktop match the window to its menu entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(QUELMORIN_DESKTOP_ID));
 
     // A second start shows the running window and ends before any player starts.
     SingleInstance instance;

@@ -12,9 +12,12 @@ namespace player {
 inline const QString PlayerWindowTitle = QStringLiteral("VLC media player");
 
 // While it plays, the player puts the file name in its title unless told not to, and a
-// fresh profile would first ask a privacy question that blocks the close request.
+// fresh profile would first ask a privacy question that blocks the close request. Its
+// console messages would bury the program's own in the terminal it was started from;
+// what the user must know it says in its window.
 inline const QStringList PlayerOptions = {QStringLiteral("--no-qt-name-in-title"),
-                                          QStringLiteral("--no-qt-privacy-ask")};
+                                          QStringLiteral("--no-qt-privacy-ask"),
+                                          QStringLiteral("--quiet")};
 
 // In Galician the title stays untranslated and the menus speak the unit's language; xcb
 // keeps the window findable under XWayland on a Wayland desktop.

@@ -11,3 +11,8 @@ out=rendered
 mkdir -p "$out"
 rsvg-convert -w 32 -h 32 src/rose.svg -o "$out/rose.png"
 rsvg-convert -w 256 -h 256 src/rose.svg -o "$out/rose-256.png"
+# The program's icon in the desktop's icon theme, at the sizes menus and docks ask for.
+mkdir -p "$out/icons"
+for size in 16 22 24 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" src/rose.svg -o "$out/icons/rose-$size.png"
+done

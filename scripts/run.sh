@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds the program and starts it on the demo unit beside the executable.
+# Builds the program, and only what it needs, and starts it on the demo unit beside the
+# executable; the tests are left for scripts/test.sh.
 #
 # The media player will not run as root: a root shell starts the program as the
 # unprivileged user "quelmorin". With no display at all, the program gets a virtual one
 # (Xvfb with a small window manager) and the script says how to look at it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh quelmorin
 exe="$PWD/build/quelmorin"
 
 helpers=()

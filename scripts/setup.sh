@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what this Debian 12 machine lacks, then configures and builds the program.
+# Usage: setup.sh [TARGET...]: everything, tests included, unless targets are named.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -43,4 +44,8 @@ fi
 if [ -x scripts/fetch-ruffle.sh ]; then scripts/fetch-ruffle.sh; fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+if [ $# -gt 0 ]; then
+    cmake --build build --target "$@"
+else
+    cmake --build build
+fi

@@ -645,7 +645,7 @@ void TestMainWindow::musicCommandLine() {
     QCOMPARE(start.arguments, player::PlayerOptions + QStringList{mediaPath});
     QCOMPARE(start.environment, player::PlayerEnvironment);
     QCOMPARE(f.window.variables().PlayerCommand,
-             QStringLiteral("\"%1\" --no-qt-name-in-title --no-qt-privacy-ask \"%2\"")
+             QStringLiteral("\"%1\" --no-qt-name-in-title --no-qt-privacy-ask --quiet \"%2\"")
                  .arg(platformValues().PlayerPath, mediaPath));
 }
 

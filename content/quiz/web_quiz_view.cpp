@@ -69,7 +69,10 @@ void prepareEngine() {
     // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders. The
     // engine is in-process for graphics, so its flags and the driver's setting are read
     // here, before it starts. Collection on demand lets a stopped movie give its memory back.
+    // The engine's own notes (its set-up, a GPU it will not use) are no news to a teacher
+    // in a terminal: only its fatal errors show, unless the user's own flags say otherwise.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (flags.isEmpty()) flags = "--log-level=3";
     flags += " --disable-gpu-shader-disk-cache --js-flags=--expose-gc" + EngineFlags;
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
@@ -82,6 +85,8 @@ void prepareEngine() {
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
     QWebEngineUrlScheme::registerScheme(scheme);
+    // QT_LOGGING_RULES of the user's own still win.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 }
 
 // Read whole beforehand: the engine reads what it is given on this thread, where a pipe or a

@@ -1,0 +1,129 @@
+# The program as it reaches a school: its command line, its install rules, the Debian package,
+# and the portable unit folder a teacher copies.
+#
+# The program reads its unit from the folder of its executable, so the program, its quiz view
+# and the unit stay together in one folder (component "unit"); the rest is what a desktop
+# needs to offer it (component "desktop"): the launcher on the PATH, the menu entry, the icon,
+# the AppStream data, the manual pages and the package's documents.
+
+set(QUELMORIN_DESKTOP_ID org.example.Quelmorin)
+set(QUELMORIN_UNIT_DESTINATION lib/quelmorin)
+set(_here ${CMAKE_CURRENT_LIST_DIR})
+set(_out ${CMAKE_CURRENT_BINARY_DIR}/packaging)
+
+target_sources(quelmorin PRIVATE app/command_line.cpp app/command_line.h)
+target_compile_definitions(quelmorin PRIVATE QUELMORIN_VERSION="${PROJECT_VERSION}"
+                                             QUELMORIN_DESKTOP_ID="${QUELMORIN_DESKTOP_ID}")
+
+# --- The unit folder: /usr/lib/quelmorin in the package ---------------------------------------
+
+# Debian's Qt libraries are all they link, from the system's own folders.
+set_target_properties(quelmorin quelmorin_quiz_view PROPERTIES INSTALL_RPATH "")
+install(TARGETS quelmorin RUNTIME DESTINATION ${QUELMORIN_UNIT_DESTINATION} COMPONENT unit)
+# Loaded with dlopen, never run: no execute bit.
+install(TARGETS quelmorin_quiz_view LIBRARY DESTINATION ${QUELMORIN_UNIT_DESTINATION}
+        COMPONENT unit PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+install(FILES ${QUELMORIN_RUFFLE_FILES} DESTINATION ${QUELMORIN_UNIT_DESTINATION}/ruffle
+        COMPONENT unit)
+set(_unit_files ${QUELMORIN_DEMO_PICTURES} ${QUELMORIN_DEMO_MEDIA})
+list(TRANSFORM _unit_files PREPEND ${QUELMORIN_DEMO_DIR}/)
+install(FILES ${_unit_files} DESTINATION ${QUELMORIN_UNIT_DESTINATION} COMPONENT unit)
+install(FILES ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/f20.swf
+        DESTINATION ${QUELMORIN_UNIT_DESTINATION}/drive_c/Veltarin COMPONENT unit)
+
+# --- The desktop's part --------------------------------------------------------------------
+
+# A relative link, so the launcher works under any prefix; the program finds its folder
+# through /proc/self/exe, past the link.
+file(MAKE_DIRECTORY ${_out})
+file(CREATE_LINK ../${QUELMORIN_UNIT_DESTINATION}/quelmorin ${_out}/quelmorin SYMBOLIC)
+install(FILES ${_out}/quelmorin DESTINATION bin COMPONENT desktop)
+
+install(FILES ${_here}/${QUELMORIN_DESKTOP_ID}.desktop DESTINATION share/applications
+        COMPONENT desktop)
+install(FILES ${_here}/${QUELMORIN_DESKTOP_ID}.metainfo.xml DESTINATION share/metainfo
+        COMPONENT desktop)
+foreach(size 16 22 24 32 48 64 128 256)
+  install(FILES ${PROJECT_SOURCE_DIR}/resources/rendered/icons/rose-${size}.png
+          DESTINATION share/icons/hicolor/${size}x${size}/apps
+          RENAME ${QUELMORIN_DESKTOP_ID}.png COMPONENT desktop)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/resources/src/rose.svg
+        DESTINATION share/icons/hicolor/scalable/apps
+        RENAME ${QUELMORIN_DESKTOP_ID}.svg COMPONENT desktop)
+
+# Manual pages and the changelog go compressed, without a time stamp, as Debian has them.
+find_program(QUELMORIN_GZIP gzip REQUIRED)
+function(quelmorin_gzip source output)
+  execute_process(COMMAND ${QUELMORIN_GZIP} -9nc ${source} OUTPUT_FILE ${output}
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+file(MAKE_DIRECTORY ${_out}/man/gl)
+quelmorin_gzip(${_here}/quelmorin.1 ${_out}/man/quelmorin.1.gz)
+quelmorin_gzip(${_here}/quelmorin.gl.1 ${_out}/man/gl/quelmorin.1.gz)
+install(FILES ${_out}/man/quelmorin.1.gz DESTINATION share/man/man1 COMPONENT desktop)
+install(FILES ${_out}/man/gl/quelmorin.1.gz DESTINATION share/man/gl/man1 COMPONENT desktop)
+
+configure_file(${_here}/changelog.in ${_out}/changelog @ONLY)
+quelmorin_gzip(${_out}/changelog ${_out}/changelog.gz)
+install(FILES ${_here}/copyright ${_out}/changelog.gz DESTINATION share/doc/quelmorin
+        COMPONENT desktop)
+install(FILES ${_here}/lintian-overrides DESTINATION share/lintian/overrides
+        RENAME quelmorin COMPONENT desktop)
+
+# --- The Debian package: cpack -G DEB, or the test package_deb -----------------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quelmorin)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CONTACT "Xurxo Varela Candedo <xurxo.varela@example.org>")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+set(CPACK_THREADS 2)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# What the program starts or asks for by name: the player and its Galician menus, Arial's
+# metric twin and the title's chancery face. The libraries of the binaries are added at
+# packing time (cpack_project.cmake).
+set(QUELMORIN_RUNTIME_PACKAGES vlc vlc-l10n fonts-liberation2 fonts-urw-base35)
+string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${QUELMORIN_RUNTIME_PACKAGES}")
+set(CPACK_QUELMORIN_BINARIES ${QUELMORIN_QUIZ_OUT}/quelmorin
+                             ${QUELMORIN_QUIZ_OUT}/quelmorin-quiz.so)
+set(CPACK_PROJECT_CONFIG_FILE ${_here}/cpack_project.cmake)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "didactic unit about the writer Bremondo, in Galician")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quelmorin delivers the didactic unit Lumbral, about the writer Bremondo, to
+secondary-school pupils and their teacher, in Galician: the unit's sections,
+the writer's profile, seven videos and background music in the VLC media
+player, and an evaluation quiz.
+The program and its demo unit live in /usr/lib/quelmorin; the real unit's
+files, with the same names, replace the demo's.")
+include(CPack)
+
+# --- The portable unit folder: cmake --build build --target unit-folder -----------------------
+
+# What a Debian 12 machine needs for the folder when the package is not installed: the
+# libraries of the program and its quiz view, with everything they pull in, and the rest.
+set(QUELMORIN_UNIT_FOLDER_PACKAGES libqt6widgets6 libqt6webenginewidgets6 libqt6webenginequick6
+                                   ${QUELMORIN_RUNTIME_PACKAGES})
+string(REPLACE ";" " " QUELMORIN_UNIT_FOLDER_APT "${QUELMORIN_UNIT_FOLDER_PACKAGES}")
+string(REPLACE ";" "\n  " QUELMORIN_UNIT_FOLDER_FILES
+               "${QUELMORIN_DEMO_PICTURES};${QUELMORIN_DEMO_MEDIA};drive_c/Veltarin/f20.swf")
+configure_file(${_here}/LEEME.txt.in ${_out}/LEEME.txt @ONLY)
+file(WRITE ${_out}/unit-folder-packages.txt "${QUELMORIN_UNIT_FOLDER_APT}\n")
+
+set(QUELMORIN_UNIT_FOLDER ${CMAKE_BINARY_DIR}/unit-folder/Quelmorin)
+set(QUELMORIN_UNIT_FOLDER_COMMAND
+    ${CMAKE_COMMAND} -D BUILD_DIR=${CMAKE_BINARY_DIR} -D FOLDER=${QUELMORIN_UNIT_FOLDER}
+    -D UNIT_DESTINATION=${QUELMORIN_UNIT_DESTINATION} -D README=${_out}/LEEME.txt
+    -P ${_here}/unit_folder.cmake)
+add_custom_target(unit-folder
+  COMMAND ${QUELMORIN_UNIT_FOLDER_COMMAND}
+  COMMENT "Writing the unit folder ${QUELMORIN_UNIT_FOLDER}"
+  VERBATIM)
+add_dependencies(unit-folder quelmorin quelmorin_quiz_view quelmorin_quiz_files
+                 quelmorin_demo_unit)
