@@ -62,7 +62,7 @@ QString helpText() {
 QString asTyped(const QString& name, const QStringList& arguments) {
     for (const QString& argument : arguments.mid(1)) {
         if (argument == u"--") break;
-        const QString bare = argument.section(u'=', 0, 0);
+        QString bare = argument.section(u'=', 0, 0);
         if (bare == u'-' + name || bare == u"--"_qs + name) return bare;
     }
     return spelled(name);

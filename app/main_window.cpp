@@ -439,7 +439,7 @@ void MainWindow::endStartingSong() {
 StartResult MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle) {
     const ProcessStart start = player::playerStart(form.AppDir, mediaFileName, windowStyle);
     form.PlayerCommand = player::commandLine(start);
-    const StartResult result = m_platform.startProcess(start);
+    StartResult result = m_platform.startProcess(start);
     if (!result.started) reportStartFailure(start.program, result.error);
     return result;
 }

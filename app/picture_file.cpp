@@ -8,7 +8,7 @@
 namespace {
 
 // A photo of the unit is well under this; a bigger file is not read at all.
-constexpr qint64 MaxPictureBytes = 32 * 1024 * 1024;
+constexpr qint64 MaxPictureBytes = qint64(32) * 1024 * 1024;
 
 quint8 at(const QByteArray& bytes, qsizetype i) {
     return quint8(bytes[i]);

@@ -19,7 +19,7 @@ QString SingleInstance::serverName() {
     QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
     display.replace(u'/', u'_');
-    const QString name = QStringLiteral("quelmorin-%1-%2").arg(::getuid()).arg(display);
+    QString name = QStringLiteral("quelmorin-%1-%2").arg(::getuid()).arg(display);
     // The user's own runtime folder keeps other users from taking the name first.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable())

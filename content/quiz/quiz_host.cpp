@@ -48,11 +48,11 @@ QString besideProgram(const QString& name) {
 // for one that is cut short.
 QString movieRefusal(const QString& path) {
     const UnitFile file = readUnitFile(path, flash::MaxMovieBytes);
-    const QString tooLarge = QStringLiteral(
-                                 "O cuestionario «%1» é demasiado grande para reproducilo: "
-                                 "descomprimido pasa de %2 MB.")
-                                 .arg(path)
-                                 .arg(flash::MaxMovieBytes >> 20);
+    QString tooLarge = QStringLiteral(
+                           "O cuestionario «%1» é demasiado grande para reproducilo: "
+                           "descomprimido pasa de %2 MB.")
+                           .arg(path)
+                           .arg(flash::MaxMovieBytes >> 20);
     switch (file.status) {
         case UnitFile::Status::Missing:
             return QStringLiteral("Non se atopa o cuestionario: falta o ficheiro «%1».").arg(path);

@@ -35,7 +35,7 @@ const QUrl MovieUrl(QStringLiteral("quelmorin-quiz://player/movie.swf"));
 // A plain name in the emulator's folder: nothing above it, nothing below.
 const QRegularExpression PlayerFile(QStringLiteral("^/ruffle/([A-Za-z0-9_-][A-Za-z0-9_.-]*)$"));
 // The emulator's largest file, its WebAssembly build, is some 15 MB.
-constexpr qint64 MaxPlayerFileBytes = 64 * 1024 * 1024;
+constexpr qint64 MaxPlayerFileBytes = qint64(64) * 1024 * 1024;
 
 // Peer connections go past the page's content policy and the request filter, to any
 // host, by UDP and TCP. The engine is told to send no UDP of its own, and to send TCP
