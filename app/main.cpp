@@ -28,6 +28,5 @@ int main(int argc, char* argv[]) {
     instance.listen(&window);
     window.Form_Load();
     window.showMaximized();
-    window.prepareQuizWhenIdle(1500);
     return app.exec();
 }

@@ -308,10 +308,6 @@ void MainWindow::F6_Key() {
     }
 }
 
-void MainWindow::prepareQuizWhenIdle(int ms) {
-    QTimer::singleShot(ms, this, [this] { Preguntas->prepare(); });
-}
-
 // Only a click that both starts and ends on the bare surface is a click on the window:
 // every control keeps the clicks made on it.
 void MainWindow::mousePressEvent(QMouseEvent* event) {

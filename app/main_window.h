@@ -77,10 +77,6 @@ public:
     void Escape_Key();
     void F6_Key();
 
-    // Has the quiz's player loaded once the window has been idle for `ms`, so that the
-    // first visit is as quick as the later ones.
-    void prepareQuizWhenIdle(int ms);
-
     // Puts the design `left` pixels from the window's left edge, to centre it on a wide
     // screen; 0 is where it was designed.
     void placeDesign(int left);

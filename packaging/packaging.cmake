@@ -25,10 +25,21 @@ install(TARGETS quelmorin_quiz_view LIBRARY DESTINATION ${QUELMORIN_UNIT_DESTINA
         COMPONENT unit PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${QUELMORIN_RUFFLE_FILES} DESTINATION ${QUELMORIN_UNIT_DESTINATION}/ruffle
         COMPONENT unit)
-set(_unit_files ${QUELMORIN_DEMO_PICTURES} ${QUELMORIN_DEMO_MEDIA})
-list(TRANSFORM _unit_files PREPEND ${QUELMORIN_DEMO_DIR}/)
-install(FILES ${_unit_files} DESTINATION ${QUELMORIN_UNIT_DESTINATION} COMPONENT unit)
+# The unit's files are those its description names, which the demo's manifest lists once the
+# build has made it ("kind<TAB>file[<TAB>title]" a line).
+install(CODE "
+  file(STRINGS \"${QUELMORIN_DEMO_MANIFEST}\" _lines ENCODING UTF-8)
+  set(_files)
+  foreach(_line IN LISTS _lines)
+    string(REPLACE \"\\t\" \";\" _fields \"\${_line}\")
+    list(GET _fields 1 _name)
+    list(APPEND _files \"${QUELMORIN_DEMO_DIR}/\${_name}\")
+  endforeach()
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${QUELMORIN_UNIT_DESTINATION}\"
+       TYPE FILE FILES \${_files})
+  " COMPONENT unit)
 install(FILES ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/f20.swf
+              ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/LICENCE-DejaVu.txt
         DESTINATION ${QUELMORIN_UNIT_DESTINATION}/drive_c/Veltarin COMPONENT unit)
 
 # --- The desktop's part --------------------------------------------------------------------
@@ -111,8 +122,8 @@ include(CPack)
 set(QUELMORIN_UNIT_FOLDER_PACKAGES libqt6widgets6 libqt6webenginewidgets6 libqt6webenginequick6
                                    ${QUELMORIN_RUNTIME_PACKAGES})
 string(REPLACE ";" " " QUELMORIN_UNIT_FOLDER_APT "${QUELMORIN_UNIT_FOLDER_PACKAGES}")
-string(REPLACE ";" "\n  " QUELMORIN_UNIT_FOLDER_FILES
-               "${QUELMORIN_DEMO_PICTURES};${QUELMORIN_DEMO_MEDIA};drive_c/Veltarin/f20.swf")
+# The unit's files come from the demo's manifest when the folder is written.
+set(QUELMORIN_UNIT_FOLDER_FILES "@UNIT_FILES@")
 configure_file(${_here}/LEEME.txt.in ${_out}/LEEME.txt @ONLY)
 file(WRITE ${_out}/unit-folder-packages.txt "${QUELMORIN_UNIT_FOLDER_APT}\n")
 
@@ -120,6 +131,7 @@ set(QUELMORIN_UNIT_FOLDER ${CMAKE_BINARY_DIR}/unit-folder/Quelmorin)
 set(QUELMORIN_UNIT_FOLDER_COMMAND
     ${CMAKE_COMMAND} -D BUILD_DIR=${CMAKE_BINARY_DIR} -D FOLDER=${QUELMORIN_UNIT_FOLDER}
     -D UNIT_DESTINATION=${QUELMORIN_UNIT_DESTINATION} -D README=${_out}/LEEME.txt
+    -D MANIFEST=${QUELMORIN_DEMO_MANIFEST}
     -P ${_here}/unit_folder.cmake)
 add_custom_target(unit-folder
   COMMAND ${QUELMORIN_UNIT_FOLDER_COMMAND}

@@ -1,7 +1,8 @@
 # Writes the portable unit folder afresh: the unit's part of the install, stripped, with a
 # LEEME.txt for the teacher. Run by the unit-folder target:
-#   cmake -D BUILD_DIR=... -D FOLDER=... -D UNIT_DESTINATION=... -D README=... -P unit_folder.cmake
-foreach(var BUILD_DIR FOLDER UNIT_DESTINATION README)
+#   cmake -D BUILD_DIR=... -D FOLDER=... -D UNIT_DESTINATION=... -D README=... -D MANIFEST=...
+#         -P unit_folder.cmake
+foreach(var BUILD_DIR FOLDER UNIT_DESTINATION README MANIFEST)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "unit_folder.cmake: ${var} is not set")
   endif()
@@ -14,4 +15,17 @@ execute_process(
   OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME ${stage}/${UNIT_DESTINATION} ${FOLDER})
 file(REMOVE_RECURSE ${stage})
-file(COPY ${README} DESTINATION ${FOLDER})
+# The LEEME lists the unit's files, as the unit's description names them.
+file(STRINGS ${MANIFEST} lines ENCODING UTF-8)
+set(names)
+foreach(line IN LISTS lines)
+  string(REPLACE "\t" ";" fields "${line}")
+  list(GET fields 1 name)
+  list(APPEND names ${name})
+endforeach()
+list(APPEND names drive_c/Veltarin/f20.swf)
+string(REPLACE ";" "\n  " names "${names}")
+file(READ ${README} text)
+string(REPLACE "@UNIT_FILES@" "${names}" text "${text}")
+get_filename_component(readme_name ${README} NAME)
+file(WRITE ${FOLDER}/${readme_name} "${text}")

@@ -136,7 +136,7 @@ void TestQuizWindow::engineComesUnseen() {
         XCloseDisplay(x);
     });
     const WId before = m_window->winId();
-    m_window->prepareQuizWhenIdle(0);
+    m_window->quizHost()->prepare();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->winId() != before, FirstLoadMs);
     QTest::qWait(2500);  // the window settles, and the stand-in goes
     watching = false;

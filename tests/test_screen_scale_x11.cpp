@@ -29,19 +29,6 @@ namespace {
 
 constexpr int WaitMs = 15000;
 
-// Whether the web engine has a process running for `pid` yet.
-bool hasEngineChild(qint64 pid) {
-    for (const QString& entry : QDir(u"/proc"_qs).entryList(QDir::Dirs)) {
-        QFile status(u"/proc/"_qs + entry + u"/status"_qs);
-        if (!status.open(QIODevice::ReadOnly)) continue;
-        const QString text = QString::fromLatin1(status.readAll());
-        if (text.contains(u"Name:\tQtWebEngineProc"_qs) &&
-            text.contains(QStringLiteral("PPid:\t%1\n").arg(pid)))
-            return true;
-    }
-    return false;
-}
-
 struct Client {
     Window id = 0;
     QRect rect;  // on the root window
@@ -209,9 +196,6 @@ void TestScreenScaleX11::designOnScreen() {
             QStringLiteral("screen-%1x%2.png").arg(size.width()).arg(size.height())));
 
     // Restored, the window has its designed size at the screen's scale.
-    // Once the quiz's engine, readied while the window is idle, has rebuilt the window.
-    QTRY_VERIFY_WITH_TIMEOUT(hasEngineChild(program.processId()), WaitMs);
-    QTest::qWait(1000);
     unmaximise(x, client->id);
     QTRY_VERIFY_WITH_TIMEOUT(programWindow(x) &&
                                  qAbs(programWindow(x)->rect.width() - 712 * factor) <= 2 &&

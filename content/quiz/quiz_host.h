@@ -41,8 +41,9 @@ public:
     // Gives the keyboard to the quiz: to the movie when one plays or loads.
     void takeKeyboard();
 
-    // Loads the web engine and the emulator ahead of the first visit, hidden; for a window
-    // that has nothing else to do. Does nothing once there is a view or a message.
+    // Loads the web engine and the emulator ahead of the first visit, hidden, rebuilding the
+    // window's native window as the first visit would. Does nothing once there is a view or
+    // a message.
     void prepare();
 
     State state() const { return m_state; }
