@@ -9,7 +9,6 @@
 #include <QPixmap>
 #include <QShortcut>
 #include <QSvgRenderer>
-#include <QTimer>
 
 #include "app/controls.h"
 #include "app/picture_file.h"
