@@ -4,8 +4,12 @@
 #include "app/main_window.h"
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
+#include "app/when_idle.h"
 #include "content/unit.h"
 #include "platform/platform.h"
+
+// Long enough for the window to settle and for a pupil's first clicks.
+constexpr int QuizWarmUpQuietMs = 1500;
 
 int main(int argc, char* argv[]) {
     const command_line::Outcome command = command_line::parse(command_line::fromArgv(argc, argv));
@@ -28,5 +32,8 @@ int main(int argc, char* argv[]) {
     instance.listen(&window);
     window.Form_Load();
     window.showMaximized();
+    // The quiz's engine loads while the pupil reads, unseen, so that the first visit to
+    // the evaluation is as quick as the later ones.
+    const WhenIdle warmUp(QuizWarmUpQuietMs, [&window] { window.prepareQuiz(); });
     return app.exec();
 }

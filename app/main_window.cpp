@@ -281,6 +281,10 @@ void MainWindow::Invisible() {
     ClosePlayerWindow();
 }
 
+void MainWindow::prepareQuiz() {
+    if (Preguntas) Preguntas->prepare();
+}
+
 void MainWindow::Form_Click() {
     Invisible();
     Imaxe->setVisible(true);

@@ -44,6 +44,8 @@ public:
     const QList<QWidget*>& controls() const { return m_controls; }
     const QList<ControlDesign>& design() const { return m_design; }
     QuizHost* quizHost() const { return Preguntas; }
+    // Loads the quiz's engine ahead of the first visit, unseen.
+    void prepareQuiz();
 
     // Start-up, run once before the window is first shown.
     void Form_Load();

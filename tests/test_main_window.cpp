@@ -9,6 +9,7 @@
 
 #include "app/control_table.h"
 #include "app/controls.h"
+#include "app/when_idle.h"
 #include "media/player.h"
 #include "stand_in.h"
 #include "window_fixture.h"
@@ -33,6 +34,7 @@ private slots:
     void keys_data();
     void keys();
     void keysWaitWhileABoxIsOpen();
+    void idleWorkWaitsForQuiet();
     void focusRingStandsOutOnEveryFace();
     void doubleClickIsOneClick_data();
     void doubleClickIsOneClick();
@@ -390,6 +392,29 @@ QColor commonest(const QImage& image, const QRect& area) {
 }  // namespace
 
 // On every button, whatever its face: the ring as drawn stands out from the face as drawn.
+// The quiz's warm-up holds the window for a moment: it waits until the keys and the mouse
+// have been left alone for the whole wait, and runs once.
+void TestMainWindow::idleWorkWaitsForQuiet() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    int runs = 0;
+    const WhenIdle idle(1000, [&runs] { ++runs; });
+    for (int i = 0; i < 15; ++i) {
+        QTest::qWait(100);
+        if (i % 2)
+            QTest::keyClick(&f.window, Qt::Key_Shift);
+        else
+            QTest::mouseClick(&f.window, Qt::LeftButton, {}, QPoint(690, 300));
+    }
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+    QTest::keyClick(&f.window, Qt::Key_Shift);
+    QTest::qWait(1300);
+    QCOMPARE(runs, 1);
+    QVERIFY(idle.done());
+}
+
 void TestMainWindow::focusRingStandsOutOnEveryFace() {
     WindowFixture f;
     f.window.show();

@@ -114,9 +114,10 @@ void TestQuizWindow::cleanup() {
     m_window.reset();
 }
 
-// The engine's arrival makes the toolkit give the window a new native window. Watched
-// from another connection all along, the first section button never leaves the screen;
-// afterwards the window is still maximised and restores to its designed size.
+// The engine loads ahead, unseen, and leaves the window alone; the view's arrival at the
+// first visit makes the toolkit give the window a new native window. Watched from another
+// connection all along, the first section button never leaves the screen; afterwards the
+// window is still maximised and restores to its designed size.
 void TestQuizWindow::engineComesUnseen() {
     const QPoint probe = m_window->mapToGlobal(QPoint(60, 47));  // INTRODUCCIÓN's face
     std::atomic<bool> watching = true;
@@ -136,8 +137,14 @@ void TestQuizWindow::engineComesUnseen() {
         XCloseDisplay(x);
     });
     const WId before = m_window->winId();
-    m_window->quizHost()->prepare();
+    m_window->prepareQuiz();
+    QTest::qWait(3000);
+    QCOMPARE(m_window->winId(), before);
+    QVERIFY(!m_window->quizHost()->isVisible());
+
+    m_window->handler(u"Avaliacion_Click"_qs)();
     QTRY_VERIFY_WITH_TIMEOUT(m_window->winId() != before, FirstLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
     QTest::qWait(2500);  // the window settles, and the stand-in goes
     watching = false;
     watcher.join();

@@ -164,7 +164,8 @@ void QuizHost::restart() {
     if (!QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs))
         return fail(QStringLiteral("Non se atopa o emulador de Flash (Ruffle) en «%1».")
                         .arg(besideProgram(PlayerFolder)));
-    if (!makeView()) return;
+    if (!m_view && !loadView()) return;
+    placeView();
 
     m_stack->setCurrentWidget(m_view->widget());
     setState(State::Loading);
@@ -187,7 +188,7 @@ void QuizHost::prepare() {
     if (m_view || m_state != State::Idle || !m_settingsError.isEmpty()) return;
     if (!QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs)) return;
     makeArea();
-    if (makeView()) m_view->prepare();
+    if (loadView()) m_view->prepare();
 }
 
 // Every showing starts the quiz afresh, so nothing plays while it is hidden. A minimised
@@ -223,8 +224,9 @@ static void quietEngineNotes(QtMsgType type, const QMessageLogContext& context,
 // with its maximised size as the size to restore to. A picture of it stands in meanwhile;
 // under it the window goes back to its restored size, so that the new native window is
 // made at that size, and once that is done the window gets its state again.
-bool QuizHost::makeView() {
-    if (m_view) return true;
+void QuizHost::placeView() {
+    if (m_viewPlaced) return;
+    m_viewPlaced = true;
     QWidget* top = window();
     const Qt::WindowStates states = top->windowState();
     const QRect normal = top->normalGeometry();
@@ -239,14 +241,14 @@ bool QuizHost::makeView() {
         top->setGeometry(normal);
         top->installEventFilter(this);
     }
-    const bool made = loadView();
+    m_stack->addWidget(m_view->widget());
+    setFocusProxy(m_view->widget());
     if (enlarged) {
         // Should the window not be made anew after all, it gets its state back all the same.
         QTimer::singleShot(top->winId() != m_nativeWindow ? 0 : 3000, this,
                            &QuizHost::restoreWindowState);
     }
     uncoverWhenShown();
-    return made;
 }
 
 bool QuizHost::eventFilter(QObject* watched, QEvent* event) {
@@ -330,8 +332,6 @@ bool QuizHost::loadView() {
         qCDebug(quizLog) << "the emulator failed:" << why;
         fail(QStringLiteral("O emulador de Flash non puido reproducir «%1».").arg(m_moviePath));
     };
-    m_stack->addWidget(m_view->widget());
-    setFocusProxy(m_view->widget());
     return true;
 }
 

@@ -16,7 +16,7 @@ class QuizView;
 // Stands where the quiz control sits in the window. It takes its settings from the
 // control's persisted block, is shown and hidden like any control, and restarts the quiz
 // when the evaluation section asks. The movie plays in a Flash emulator inside a web view
-// that is loaded at the first visit, so start-up does not pay for it.
+// that is loaded after start-up, once the window is idle or at the first visit.
 class QuizHost : public QWidget {
     Q_OBJECT
 public:
@@ -41,9 +41,8 @@ public:
     // Gives the keyboard to the quiz: to the movie when one plays or loads.
     void takeKeyboard();
 
-    // Loads the web engine and the emulator ahead of the first visit, hidden, rebuilding the
-    // window's native window as the first visit would. Does nothing once there is a view or
-    // a message.
+    // Loads the web engine and the emulator ahead of the first visit, unseen, and leaves
+    // the window as it is. Does nothing once there is a view or a message.
     void prepare();
 
     State state() const { return m_state; }
@@ -62,7 +61,7 @@ private:
     void makeArea();
     void fail(const QString& text);
     void setState(State state);
-    bool makeView();
+    void placeView();
     bool loadView();
     void coverWindow();
     void uncoverWhenShown();
@@ -79,6 +78,7 @@ private:
     QStackedLayout* m_stack = nullptr;
     QLabel* m_message = nullptr;
     std::unique_ptr<QuizView> m_view;
+    bool m_viewPlaced = false;         // its widget is in the area
     std::unique_ptr<QWidget> m_cover;  // stands for the window while it is made anew
     QTimer m_uncover;
     WId m_nativeWindow = 0;            // the window's native window before the view came

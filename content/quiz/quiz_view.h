@@ -6,18 +6,19 @@
 #include <functional>
 
 // What the quiz host asks of the web view that plays the movie. The view lives in a module
-// of its own, loaded at the first visit to the evaluation: the web engine is large, and
-// the window opens as fast and as small without it. The interface is this header alone,
-// so the module needs nothing from the program.
+// of its own, loaded once the window is idle or at the first visit to the evaluation: the web
+// engine is large, and the window opens as fast and as small without it. The interface is this
+// header alone, so the module needs nothing from the program.
 class QuizView {
 public:
     virtual ~QuizView() = default;
 
-    // The view, a child of the parent it was made with.
+    // The view, a child of the parent it was made with. It is made at the first call: the
+    // toolkit rebuilds the window's native window for it.
     virtual QWidget* widget() = 0;
 
-    // Loads the page and the emulator's code without a movie, so that a later play() is
-    // quick. Harmless at any time.
+    // Loads the page and the emulator's code without a movie and without the widget, so
+    // that a later play() is quick and the window is left as it is. Harmless at any time.
     virtual void prepare() = 0;
 
     // Plays the movie file from its first frame, with the emulator's options as a JSON

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -20,6 +21,10 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "content/flash_movie.h"
 #include "content/quiz/quiz_view.h"
@@ -186,7 +191,7 @@ public:
     WebQuizView(QWidget* parent, const QString& playerDir);
     ~WebQuizView() override;
 
-    QWidget* widget() override { return m_view; }
+    QWidget* widget() override;
     void prepare() override;
     void play(const QString& moviePath, const QString& optionsJson,
               const QColor& background) override;
@@ -209,7 +214,8 @@ private:
     QWebEngineProfile* m_profile = nullptr;
     SchemeHandler* m_schemes = nullptr;
     Page* m_page = nullptr;
-    QWebEngineView* m_view = nullptr;
+    QWidget* m_parent = nullptr;
+    QWebEngineView* m_view = nullptr;  // made when first asked for
     QString m_options;
     int m_attempt = 0;
     bool m_wanted = false;       // a movie should play once the page is ready
@@ -217,9 +223,10 @@ private:
     bool m_focusWanted = false;  // the movie should have the keys once it is on
     bool m_pageLoading = false;
     bool m_pageReady = false;
+    QTimer m_giveBack;
 };
 
-WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
+WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(parent) {
     prepareEngine();
     // Off the record: the quiz leaves nothing on disk between runs.
     m_profile = new QWebEngineProfile();
@@ -277,10 +284,27 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) {
         reportFailed(u"the page's process ended"_qs);
     });
 
-    m_view = new QWebEngineView(parent);
-    m_view->setPage(m_page);
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    m_view->setAcceptDrops(false);
+    // Once the engine has let go of the movie: its frames and the page's process go
+    // over a few rounds of the event loop.
+    m_giveBack.setSingleShot(true);
+    m_giveBack.setInterval(1000);
+    QObject::connect(&m_giveBack, &QTimer::timeout, m_page, [] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
+}
+
+// The page loads and runs without it; the view is what makes the toolkit rebuild the
+// window's native window, so it waits until the quiz is to be seen.
+QWidget* WebQuizView::widget() {
+    if (!m_view) {
+        m_view = new QWebEngineView(m_parent);
+        m_view->setPage(m_page);
+        m_view->setContextMenuPolicy(Qt::NoContextMenu);
+        m_view->setAcceptDrops(false);
+    }
+    return m_view;
 }
 
 // The page goes before the profile it was made with.
@@ -294,7 +318,7 @@ WebQuizView::~WebQuizView() {
 void WebQuizView::loadPage() {
     if (m_pageReady || m_pageLoading) return;
     m_pageLoading = true;
-    m_view->load(PageUrl);
+    m_page->load(PageUrl);
 }
 
 void WebQuizView::prepare() {
@@ -319,19 +343,25 @@ void WebQuizView::play(const QString& moviePath, const QString& optionsJson,
 void WebQuizView::stop() {
     ++m_attempt;
     m_wanted = false;
-    if (m_pageReady) m_page->runJavaScript(QStringLiteral("quiz.stop();"));
+    if (!m_pageReady) return;
+    m_page->runJavaScript(QStringLiteral("quiz.stop();"));
+#if defined(__GLIBC__)
+    // What the engine frees as the movie goes lies scattered among what it keeps, and
+    // the allocator would hold on to those pages for good: some 1 MB at every visit.
+    m_giveBack.start();
+#endif
 }
 
 void WebQuizView::focusMovie() {
     m_focusWanted = true;
-    m_view->setFocus(Qt::OtherFocusReason);
+    widget()->setFocus(Qt::OtherFocusReason);
     if (m_pageReady) m_page->runJavaScript(QStringLiteral("quiz.focus();"));
 }
 
 // A view that took the focus before its page was there has the focus in the toolkit but
 // not in the engine: it is given again once the page is there, and once the movie is on.
 void WebQuizView::focusAgain(bool last) {
-    if (!m_focusWanted) return;
+    if (!m_focusWanted || !m_view) return;
     if (last) m_focusWanted = false;
     QWidget* focus = QApplication::focusWidget();
     if (!focus || (focus != m_view && !m_view->isAncestorOf(focus))) return;
