@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -43,6 +44,28 @@ TestDisplay* display = nullptr;
 bool near(const QColor& a, const QColor& b) {
     return qAbs(a.red() - b.red()) <= 16 && qAbs(a.green() - b.green()) <= 16 &&
            qAbs(a.blue() - b.blue()) <= 16;
+}
+
+// The processes below this one: the web engine's.
+QSet<qint64> engineProcesses() {
+    QSet<qint64> out;
+    QList<qint64> frontier{QCoreApplication::applicationPid()};
+    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    while (!frontier.isEmpty()) {
+        const qint64 parent = frontier.takeFirst();
+        for (const QString& name : all) {
+            QFile stat(u"/proc/"_qs + name + u"/stat"_qs);
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            // "pid (name) state ppid ...", where the name may hold spaces
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == parent) {
+                out << name.toLongLong();
+                frontier << name.toLongLong();
+            }
+        }
+    }
+    return out;
 }
 
 // What the screen shows at a point of the window, as the user sees it.
@@ -84,6 +107,7 @@ private slots:
     void cleanup();
     void engineComesUnseen();
     void keyboardWayInAndOut();
+    void pageIsReplacedAfterVisits();
     void programWritesNothing();
 
 private:
@@ -191,6 +215,29 @@ void TestQuizWindow::keyboardWayInAndOut() {
     QTRY_VERIFY(quiz->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), LoadMs);
     key(XK_b);
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Blue), LoadMs);
+}
+
+// The page the quiz plays in is replaced after ten visits, once the quiz has been away a
+// moment, by one in a process of its own; the quiz plays there as before, keys and all.
+void TestQuizWindow::pageIsReplacedAfterVisits() {
+    QuizHost* quiz = m_window->quizHost();
+    for (int visit = 0; visit < 10; ++visit) {
+        m_window->handler(u"Avaliacion_Click"_qs)();
+        QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
+        m_window->Form_Click();
+        QTRY_VERIFY(quiz->isHidden());
+    }
+    const QSet<qint64> before = engineProcesses();
+    QVERIFY(!before.isEmpty());
+    // A new process for the new page, and the old page's gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!(engineProcesses() - before).isEmpty(), LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!engineProcesses().contains(before), LoadMs);
+
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), LoadMs);
+    QTRY_VERIFY(quiz->isAncestorOf(QApplication::focusWidget()));
+    key(XK_a);
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Blue), LoadMs);
 }
 

@@ -39,6 +39,10 @@ const QUrl PageUrl(QStringLiteral("quelmorin-quiz://player/player.html"));
 const QUrl MovieUrl(QStringLiteral("quelmorin-quiz://player/movie.swf"));
 // A plain name in the emulator's folder: nothing above it, nothing below.
 const QRegularExpression PlayerFile(QStringLiteral("^/ruffle/([A-Za-z0-9_-][A-Za-z0-9_.-]*)$"));
+// A page is replaced after this many visits, once the quiz has been away this long.
+constexpr int PlaysPerPage = 10;
+constexpr int RecycleAfterMs = 2000;
+
 // The emulator's largest file, its WebAssembly build, is some 15 MB.
 constexpr qint64 MaxPlayerFileBytes = qint64(64) * 1024 * 1024;
 
@@ -199,6 +203,8 @@ public:
     void focusMovie() override;
 
 private:
+    Page* makePage();
+    void recyclePage();
     void loadPage();
     void focusAgain(bool last);
     void start();
@@ -224,6 +230,8 @@ private:
     bool m_pageLoading = false;
     bool m_pageReady = false;
     QTimer m_giveBack;
+    QTimer m_recycle;
+    int m_playsOnPage = 0;
 };
 
 WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(parent) {
@@ -237,15 +245,32 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     m_profile->installUrlSchemeHandler(Scheme, m_schemes);
     m_profile->setUrlRequestInterceptor(new RequestFilter(m_profile));
 
-    m_page = new Page(m_profile);
+    m_page = makePage();
+
+    m_recycle.setSingleShot(true);
+    m_recycle.setInterval(RecycleAfterMs);
+    QObject::connect(&m_recycle, &QTimer::timeout, m_profile, [this] { recyclePage(); });
+    // Once the engine has let go of the movie: its frames and the page's process go
+    // over a few rounds of the event loop.
+    m_giveBack.setSingleShot(true);
+    m_giveBack.setInterval(1000);
+    QObject::connect(&m_giveBack, &QTimer::timeout, m_profile, [] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    });
+}
+
+Page* WebQuizView::makePage() {
+    auto* page = new Page(m_profile);
     QWebEngineScript noPeers;
     noPeers.setName(QStringLiteral("no-peer-connections"));
     noPeers.setSourceCode(NoPeerConnections);
     noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
     noPeers.setWorldId(QWebEngineScript::MainWorld);
     noPeers.setRunsOnSubFrames(true);
-    m_page->scripts().insert(noPeers);
-    QWebEngineSettings* s = m_page->settings();
+    page->scripts().insert(noPeers);
+    QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
@@ -265,7 +290,7 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
-    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_page, [this](bool ok) {
+    QObject::connect(page, &QWebEnginePage::loadFinished, page, [this](bool ok) {
         m_pageLoading = false;
         m_pageReady = ok;
         if (ok && m_preparing && !m_wanted)
@@ -277,22 +302,13 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
         else
             reportFailed(u"the player page did not load"_qs);
     });
-    QObject::connect(m_page, &QWebEnginePage::titleChanged, m_page,
+    QObject::connect(page, &QWebEnginePage::titleChanged, page,
                      [this](const QString& title) { titleChanged(title); });
-    QObject::connect(m_page, &QWebEnginePage::renderProcessTerminated, m_page, [this] {
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [this] {
         m_pageReady = m_pageLoading = false;
         reportFailed(u"the page's process ended"_qs);
     });
-
-    // Once the engine has let go of the movie: its frames and the page's process go
-    // over a few rounds of the event loop.
-    m_giveBack.setSingleShot(true);
-    m_giveBack.setInterval(1000);
-    QObject::connect(&m_giveBack, &QTimer::timeout, m_page, [] {
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
-    });
+    return page;
 }
 
 // The page loads and runs without it; the view is what makes the toolkit rebuild the
@@ -315,6 +331,24 @@ WebQuizView::~WebQuizView() {
     delete m_profile;
 }
 
+// The page's process keeps some of what every movie held, whatever the page does (some
+// 0.3 MB a visit): a page that has played is replaced by one in a process of its own,
+// which loads unseen.
+void WebQuizView::recyclePage() {
+    m_recycle.stop();
+    if (m_wanted) return;
+    m_playsOnPage = 0;
+    Page* old = m_page;
+    old->disconnect();
+    m_page = makePage();
+    if (m_view) m_view->setPage(m_page);
+    delete old;
+    m_pageReady = m_pageLoading = false;
+    m_preparing = true;
+    loadPage();
+    m_giveBack.start();
+}
+
 void WebQuizView::loadPage() {
     if (m_pageReady || m_pageLoading) return;
     m_pageLoading = true;
@@ -331,6 +365,7 @@ void WebQuizView::play(const QString& moviePath, const QString& optionsJson,
                        const QColor& background) {
     ++m_attempt;
     m_wanted = true;
+    m_recycle.stop();
     m_schemes->movie = moviePath;
     m_options = optionsJson;
     m_page->setBackgroundColor(background);
@@ -345,6 +380,13 @@ void WebQuizView::stop() {
     m_wanted = false;
     if (!m_pageReady) return;
     m_page->runJavaScript(QStringLiteral("quiz.stop();"));
+    // The first movie on a fresh page starts some 0.2 s later than the next ones: one visit
+    // in ten pays that, once the quiz has been away for a moment, or straight away should
+    // the pupil keep coming back at once.
+    if (++m_playsOnPage >= 2 * PlaysPerPage)
+        recyclePage();
+    else if (m_playsOnPage >= PlaysPerPage)
+        m_recycle.start();
 #if defined(__GLIBC__)
     // What the engine frees as the movie goes lies scattered among what it keeps, and
     // the allocator would hold on to those pages for good: some 1 MB at every visit.
