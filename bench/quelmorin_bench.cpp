@@ -7,8 +7,11 @@
 //    for the first visit after the window has been idle and for later visits, with the
 //    memory of the program and its web engine processes before and after the visits.
 //
-//   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--no-screen]
-//                   [--no-quiz] [--env NAME=VALUE]... [--program EXECUTABLE]
+//   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--away MS]
+//                   [--no-screen] [--no-quiz] [--env NAME=VALUE]... [--program EXECUTABLE]
+//
+// --away is how long the quiz is left between visits (elsewhere in the window), 0 for a
+// visit straight after the last.
 //
 // --program runs another build of the executable (an older one, say) on the same unit.
 //
@@ -272,7 +275,7 @@ void printMemory(const char* when, const Memory& m) {
                 m.programMb, m.engineMb);
 }
 
-void quiz(const QString& program, int starts, int visits, int idleMs) {
+void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs) {
     QList<double> first, later;
     Memory atStart, afterOne, afterAll;
     for (int s = 0; s < starts; ++s) {
@@ -294,14 +297,17 @@ void quiz(const QString& program, int starts, int visits, int idleMs) {
                 std::fprintf(stderr, "visit %d: the quiz did not go\n", v + 1);
                 return;
             }
+            QThread::msleep(awayMs);
             if (v == 0 || v == visits - 1) {
                 QThread::msleep(1500);
                 (v == 0 ? afterOne : afterAll) = memoryOf(run.pid());
             }
         }
     }
-    std::printf("quiz, click to the movie's first frame (%d starts, idle %d ms first):\n", starts,
-                idleMs);
+    std::printf(
+        "quiz, click to the movie's first frame (%d starts, idle %d ms first, away %d ms "
+        "between visits):\n",
+        starts, idleMs, awayMs);
     std::printf("  first visit  median %7.1f ms  (max %.1f)\n", median(first),
                 first.isEmpty() ? 0 : *std::max_element(first.begin(), first.end()));
     std::printf("  later visits median %7.1f ms  (max %.1f, %lld visits)\n", median(later),
@@ -340,7 +346,8 @@ int main(int argc, char* argv[]) {
         return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
     };
     const int pairs = option("--pairs", 11), starts = option("--starts", 3),
-              visits = option("--visits", 6), idleMs = option("--idle", 3000);
+              visits = option("--visits", 6), idleMs = option("--idle", 3000),
+              awayMs = option("--away", 0);
 
     for (qsizetype i = 1; i + 1 < args.size(); ++i)
         if (args[i] == u"--env") programEnvironment << args[i + 1];
@@ -359,7 +366,7 @@ int main(int argc, char* argv[]) {
         programFolder(folder, other > 0 && other + 1 < args.size() ? args[other + 1] : QString());
     std::printf("display %s, program %s\n", qPrintable(display.name()), BENCH_PROGRAM);
     if (!args.contains(u"--no-screen"_qs)) firstScreen(program, pairs);
-    if (!args.contains(u"--no-quiz"_qs)) quiz(program, starts, visits, idleMs);
+    if (!args.contains(u"--no-quiz"_qs)) quiz(program, starts, visits, idleMs, awayMs);
     XCloseDisplay(x);
     return 0;
 }
