@@ -200,6 +200,9 @@ void TestPlayerE2E::musicButtonRestartsOnePlayer() {
     QCOMPARE(m_platform->results.size(), 2);
     quint32 first = 0;
     QVERIFY(waitForPlayerWindow(startedPid(1), &first));
+    // A song that plays, minimised: a click while it is still being minimised is one on a
+    // starting player, which quickRestartsLeaveOneSong covers.
+    QTRY_COMPARE_WITH_TIMEOUT(m_display.wmState(first), IconicState, 5000);
 
     QTest::mouseClick(music, Qt::LeftButton);
     QCOMPARE(quint32(m_window->variables().PlayerHwnd), first);

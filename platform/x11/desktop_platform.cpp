@@ -230,7 +230,7 @@ void DesktopPlatform::requestWindowClose(qint32 window) {
 
 // The same request a session's end makes: the player stops and tidies up.
 void DesktopPlatform::endStartingProcess(qint64 pid) {
-    if (pid > 0 && !m_windows->findMappedByPid(pid)) ::kill(pid_t(pid), SIGTERM);
+    if (pid > 0 && !m_windows->findMappedByPid(pid, true)) ::kill(pid_t(pid), SIGTERM);
 }
 
 void DesktopPlatform::showMessage(QWidget* parent, MessageIcon icon, const QString& title,

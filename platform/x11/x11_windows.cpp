@@ -284,7 +284,7 @@ quint32 X11Windows::findByTitle(const QString& title) {
     return 0;
 }
 
-quint32 X11Windows::findMappedByPid(qint64 pid) {
+quint32 X11Windows::findMappedByPid(qint64 pid, bool orMinimised) {
     Display* d = display();
     if (!d || pid <= 0) return 0;
     ErrorTrap trap(d);
@@ -292,9 +292,13 @@ quint32 X11Windows::findMappedByPid(qint64 pid) {
         if (cardinal(d, w, m_atoms->netWmPid) != pid) continue;
         // Menus and tooltips (override-redirect) are the program's too, but not its window.
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(d, w, &attributes) && attributes.map_state == IsViewable &&
-            !attributes.override_redirect)
-            return quint32(w);
+        if (!XGetWindowAttributes(d, w, &attributes) || attributes.override_redirect) continue;
+        if (attributes.map_state == IsViewable) return quint32(w);
+        // The window manager unmaps a minimised window and marks it iconic (ICCCM 4.1.3.1).
+        if (orMinimised) {
+            const std::vector<long> state = longs(d, w, m_atoms->wmState, m_atoms->wmState, 1);
+            if (!state.empty() && state[0] == IconicState) return quint32(w);
+        }
     }
     return 0;
 }

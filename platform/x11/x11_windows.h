@@ -34,8 +34,9 @@ public:
     // _NET_WM_NAME, else WM_NAME) is `title`, mapped or not; 0 when there is none.
     quint32 findByTitle(const QString& title);
 
-    // A top-level window of process `pid` (its _NET_WM_PID) that is mapped; 0 when none.
-    quint32 findMappedByPid(qint64 pid);
+    // A top-level window of process `pid` (its _NET_WM_PID) that is mapped, or minimised
+    // too when `orMinimised`; 0 when none.
+    quint32 findMappedByPid(qint64 pid, bool orMinimised = false);
 
     // Asks the window to close as its close box would (WM_DELETE_WINDOW), when it takes
     // that request, and waits up to CloseWaitMs for it to go; returns whether the request
