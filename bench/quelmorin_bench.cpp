@@ -148,22 +148,6 @@ qint64 pssKb(qint64 pid) {
     return 0;
 }
 
-QList<qint64> descendants(qint64 pid) {
-    QList<qint64> out, frontier{pid};
-    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    while (!frontier.isEmpty()) {
-        const qint64 parent = frontier.takeFirst();
-        for (const QString& name : all) {
-            bool ok = false;
-            const qint64 child = name.toLongLong(&ok);
-            if (!ok || statusKb(child, "PPid:") != parent) continue;
-            out << child;
-            frontier << child;
-        }
-    }
-    return out;
-}
-
 struct Memory {
     double programMb = 0;  // resident
     double engineMb = 0;   // proportional, over the engine's processes
@@ -172,7 +156,7 @@ struct Memory {
 Memory memoryOf(qint64 pid) {
     Memory m;
     m.programMb = statusKb(pid, "VmRSS:") / 1024.0;
-    for (qint64 child : descendants(pid)) m.engineMb += pssKb(child) / 1024.0;
+    for (qint64 child : descendantProcesses(pid)) m.engineMb += pssKb(child) / 1024.0;
     return m;
 }
 

@@ -48,24 +48,8 @@ bool near(const QColor& a, const QColor& b) {
 
 // The processes below this one: the web engine's.
 QSet<qint64> engineProcesses() {
-    QSet<qint64> out;
-    QList<qint64> frontier{QCoreApplication::applicationPid()};
-    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    while (!frontier.isEmpty()) {
-        const qint64 parent = frontier.takeFirst();
-        for (const QString& name : all) {
-            QFile stat(u"/proc/"_qs + name + u"/stat"_qs);
-            if (!stat.open(QIODevice::ReadOnly)) continue;
-            // "pid (name) state ppid ...", where the name may hold spaces
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields[1].toLongLong() == parent) {
-                out << name.toLongLong();
-                frontier << name.toLongLong();
-            }
-        }
-    }
-    return out;
+    const QList<qint64> below = descendantProcesses(QCoreApplication::applicationPid());
+    return QSet<qint64>(below.begin(), below.end());
 }
 
 // What the screen shows at a point of the window, as the user sees it.

@@ -1,13 +1,15 @@
 #include "test_x11_display.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+// After Qt, whose headers refuse names that Xlib defines as macros.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/prctl.h>
-
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QThread>
 
 namespace {
 
@@ -276,6 +278,26 @@ bool TestWindow::closes() {
     if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(WaitMs))
         return false;
     return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+QList<qint64> descendantProcesses(qint64 pid) {
+    QList<qint64> out, frontier{pid};
+    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    while (!frontier.isEmpty()) {
+        const qint64 parent = frontier.takeFirst();
+        for (const QString& name : all) {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(name));
+            if (!stat.open(QIODevice::ReadOnly)) continue;
+            // "pid (name) state ppid ...", where the name may hold blanks
+            const QByteArray line = stat.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields[1].toLongLong() == parent) {
+                out << name.toLongLong();
+                frontier << name.toLongLong();
+            }
+        }
+    }
+    return out;
 }
 
 bool processRunning(qint64 pid) {

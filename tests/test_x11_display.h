@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QProcess>
 #include <QSize>
@@ -87,3 +88,6 @@ private:
 
 // Whether the process is there and has not ended (a zombie has ended).
 bool processRunning(qint64 pid);
+
+// The processes below `pid`: its children, theirs, and so on.
+QList<qint64> descendantProcesses(qint64 pid);
