@@ -42,6 +42,10 @@ QString besideProgram(const QString& name) {
     return QCoreApplication::applicationDirPath() + u'/' + name;
 }
 
+bool playerInstalled() {
+    return QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs);
+}
+
 // Why the movie at `path` cannot be played, for the quiz area; empty when it can. Read
 // whole and looked through before the emulator gets it: a pipe there would hold the window,
 // and the emulator keeps several times what a movie unpacks to, or shows nothing at all
@@ -161,7 +165,7 @@ void QuizHost::restart() {
     // Looked for afresh at every visit: the file may have been put in place meanwhile.
     m_moviePath = quizLocalPath(m_settings.movie(), m_programDir);
     if (const QString refusal = movieRefusal(m_moviePath); !refusal.isEmpty()) return fail(refusal);
-    if (!QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs))
+    if (!playerInstalled())
         return fail(QStringLiteral("Non se atopa o emulador de Flash (Ruffle) en «%1».")
                         .arg(besideProgram(PlayerFolder)));
     if (!m_view && !loadView()) return;
@@ -186,7 +190,7 @@ void QuizHost::takeKeyboard() {
 
 void QuizHost::prepare() {
     if (m_view || m_state != State::Idle || !m_settingsError.isEmpty()) return;
-    if (!QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs)) return;
+    if (!playerInstalled()) return;
     makeArea();
     if (loadView()) m_view->prepare();
 }

@@ -387,11 +387,9 @@ void WebQuizView::stop() {
         recyclePage();
     else if (m_playsOnPage >= PlaysPerPage)
         m_recycle.start();
-#if defined(__GLIBC__)
     // What the engine frees as the movie goes lies scattered among what it keeps, and
     // the allocator would hold on to those pages for good: some 1 MB at every visit.
     m_giveBack.start();
-#endif
 }
 
 void WebQuizView::focusMovie() {
