@@ -446,11 +446,14 @@ class Quiz {
                 g.drawRoundRect(-2, -2, W - 2 * MARGIN + 4, ANSWER_H + 4, 12, 12);
                 g.endFill();
             }
-            g.lineStyle(2, Colours.EDGE);
-            g.beginFill(face);
-            g.drawRoundRect(0, 0, W - 2 * MARGIN, ANSWER_H, 10, 10);
+            // The edge is a filled ring, not a stroke: the emulator caps a stroked round
+            // rectangle where its path starts, a dot at the corner.
+            g.beginFill(Colours.EDGE);
+            g.drawRoundRect(-1, -1, W - 2 * MARGIN + 2, ANSWER_H + 2, 12, 12);
             g.endFill();
-            g.lineStyle();
+            g.beginFill(face);
+            g.drawRoundRect(1, 1, W - 2 * MARGIN - 2, ANSWER_H - 2, 8, 8);
+            g.endFill();
             g.beginFill(badge);
             g.drawRoundRect(8, (ANSWER_H - 44) / 2, 44, 44, 10, 10);
             g.endFill();
