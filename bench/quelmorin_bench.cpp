@@ -35,7 +35,6 @@
 #include "test_x11_display.h"
 
 // After Qt, whose headers refuse names that Xlib defines as macros.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -53,6 +52,7 @@ constexpr int PaintedX = 700, PaintedY = 8;         // white in both windows onc
 constexpr QRgb Red = 0xDC2828, Blue = 0x1E3CC8;
 
 Display* x = nullptr;
+TestDisplay* screen = nullptr;   // the display the runs are on
 QStringList programEnvironment;  // --env NAME=VALUE, for the program only
 
 double median(QList<double> values) {
@@ -76,30 +76,6 @@ bool waitFor(Condition condition, int timeoutMs, int stepMs = 1) {
         QThread::msleep(stepMs);
     }
     return true;
-}
-
-quint32 windowOf(qint64 pid) {
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    quint32 found = 0;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_CLIENT_LIST", False), 0,
-                           1024, False, XA_WINDOW, &type, &format, &items, &after,
-                           &data) == Success &&
-        type == XA_WINDOW)
-        for (unsigned long i = 0; i < items && !found; ++i) {
-            const Window w = reinterpret_cast<long*>(data)[i];
-            unsigned char* p = nullptr;
-            unsigned long n = 0;
-            if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False,
-                                   XA_CARDINAL, &type, &format, &n, &after, &p) == Success &&
-                n == 1 && *reinterpret_cast<long*>(p) == pid)
-                found = quint32(w);
-            if (p) XFree(p);
-        }
-    if (data) XFree(data);
-    return found;
 }
 
 // The colours of a block of the window, or nothing when it is not on screen.
@@ -185,7 +161,7 @@ public:
     double waitShown() {
         const bool shown = waitFor(
             [this] {
-                if (!m_window) m_window = windowOf(m_process.processId());
+                if (!m_window) m_window = screen->windowOf(m_process.processId());
                 if (!m_window) return false;
                 const QList<QRgb> block = pixels(m_window, PaintedX, PaintedY, 4);
                 return !block.isEmpty() && std::all_of(block.begin(), block.end(),
@@ -198,7 +174,7 @@ public:
     quint32 window() {
         XWindowAttributes a{};
         if (!m_window || !XGetWindowAttributes(x, m_window, &a) || a.map_state != IsViewable)
-            if (const quint32 w = windowOf(m_process.processId())) m_window = w;
+            if (const quint32 w = screen->windowOf(m_process.processId())) m_window = w;
         return m_window;
     }
     qint64 pid() const { return m_process.processId(); }
@@ -343,6 +319,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     x = XOpenDisplay(qPrintable(display.name()));
+    screen = &display;
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir folder;
     const qsizetype other = args.indexOf(u"--program"_qs);
