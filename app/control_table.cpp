@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QFont>
 
-#include "content/flash_settings.h"
-#include "content/info_texts.h"
+#include "quiz/flash_settings.h"
+#include "unit/info_texts.h"
 
 namespace {
 

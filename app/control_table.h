@@ -6,7 +6,7 @@
 #include <QList>
 #include <QString>
 
-#include "content/unit.h"
+#include "unit/unit.h"
 
 // The window's design: every control as it stands before any code runs.
 enum class ControlKind {

@@ -5,7 +5,7 @@
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
 #include "app/when_idle.h"
-#include "content/unit.h"
+#include "unit/unit.h"
 #include "platform/platform.h"
 
 // Long enough for the window to settle and for a pupil's first clicks.

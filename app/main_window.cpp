@@ -12,8 +12,8 @@
 
 #include "app/controls.h"
 #include "app/picture_file.h"
-#include "content/body_text.h"
-#include "content/quiz/quiz_host.h"
+#include "unit/body_text.h"
+#include "quiz/quiz_host.h"
 #include "media/player.h"
 
 namespace {

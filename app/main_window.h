@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "app/control_table.h"
-#include "content/unit.h"
+#include "unit/unit.h"
 #include "platform/platform.h"
 
 class GraphicalButton;

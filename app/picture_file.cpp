@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QImageReader>
 
-#include "content/unit_file.h"
+#include "unit/unit_file.h"
 
 namespace {
 

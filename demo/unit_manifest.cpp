@@ -2,7 +2,7 @@
 // generator to draw stand-ins of.
 #include <QTextStream>
 
-#include "content/unit.h"
+#include "unit/unit.h"
 
 int main() {
     const unit::Unit& u = unit::lumbral();

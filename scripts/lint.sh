@@ -9,7 +9,7 @@ clang-format --dry-run -Werror "${files[@]}"
 echo "clang-format: ${#files[@]} files as formatted"
 
 [ -f build/compile_commands.json ] || { echo "$0: build first (scripts/setup.sh)" >&2; exit 1; }
-mapfile -t sources < <(git ls-files 'app/*.cpp' 'content/*.cpp' 'media/*.cpp' 'platform/*.cpp' \
+mapfile -t sources < <(git ls-files 'app/*.cpp' 'unit/*.cpp' 'quiz/*.cpp' 'media/*.cpp' 'platform/*.cpp' \
     'demo/*.cpp')
 run-clang-tidy -quiet -j "$(nproc)" -p build "${sources[@]/#/$PWD/}" >/tmp/quelmorin-tidy.log 2>&1 ||
     { grep -E "warning:|error:" /tmp/quelmorin-tidy.log | sort -u; exit 1; }

@@ -9,14 +9,14 @@ import sys
 
 # Each library's folder and the folders it may include from, besides its own.
 USES = {
-    "content": [],
+    "unit": [],
     "platform": [],
     "platform/x11": ["platform"],
     "media": ["platform"],
-    "content/quiz": ["content"],
+    "quiz": ["unit"],
     "resources": [],
-    "app": ["content", "platform", "media", "content/quiz", "resources"],
-    "demo": ["content"],
+    "app": ["unit", "platform", "media", "quiz", "resources"],
+    "demo": ["unit"],
 }
 
 
@@ -46,14 +46,15 @@ def includes(root):
 
 # Planted includes, and whether the check must refuse each.
 SELF_TEST = [
-    ("content/unit.h", "app/main_window.h", True),
-    ("content/lumbral.cpp", "content/quiz/quiz_host.h", True),
+    ("unit/unit.h", "app/main_window.h", True),
+    ("unit/lumbral.cpp", "quiz/quiz_host.h", True),
     ("media/player.cpp", "app/controls.h", True),
     ("app/main.cpp", "platform/x11/desktop_platform.h", True),
     ("platform/platform.h", "platform/x11/x11_windows.h", True),
     ("platform/x11/backend.cpp", "media/player.h", True),
-    ("app/main_window.cpp", "content/quiz/quiz_host.h", False),
-    ("content/quiz/quiz_host.cpp", "content/flash_settings.h", False),
+    ("app/main_window.cpp", "quiz/quiz_host.h", False),
+    ("quiz/quiz_host.cpp", "quiz/flash_settings.h", False),
+    ("quiz/quiz_host.cpp", "unit/unit_file.h", False),
     ("platform/x11/backend.cpp", "platform/platform.h", False),
 ]
 

@@ -2,8 +2,8 @@
 // check: the unit's and the window's own.
 #include <QTextStream>
 
-#include "content/info_texts.h"
-#include "content/unit.h"
+#include "unit/info_texts.h"
+#include "unit/unit.h"
 
 int main() {
     const unit::Unit& u = unit::lumbral();

@@ -91,7 +91,7 @@ if(QUELMORIN_FUZZ AND QUELMORIN_LIBFUZZER_WORKS)
   # Built apart from the rest: the project's compiler need not be clang.
   set(_fuzzer ${CMAKE_CURRENT_BINARY_DIR}/test_flash_settings_fuzz)
   set(_fuzz_sources ${CMAKE_CURRENT_SOURCE_DIR}/test_flash_settings_fuzz.cpp
-                    ${PROJECT_SOURCE_DIR}/content/flash_settings.cpp)
+                    ${PROJECT_SOURCE_DIR}/quiz/flash_settings.cpp)
   add_custom_command(
     OUTPUT ${_fuzzer}
     COMMAND ${QUELMORIN_CLANGXX} -std=c++20 -g -O1 -fPIC -Wall -Wextra
@@ -99,7 +99,7 @@ if(QUELMORIN_FUZZ AND QUELMORIN_LIBFUZZER_WORKS)
             -I${PROJECT_SOURCE_DIR}
             "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
             ${_fuzz_sources} $<TARGET_FILE:Qt6::Core> -o ${_fuzzer}
-    DEPENDS ${_fuzz_sources} ${PROJECT_SOURCE_DIR}/content/flash_settings.h
+    DEPENDS ${_fuzz_sources} ${PROJECT_SOURCE_DIR}/quiz/flash_settings.h
     COMMAND_EXPAND_LISTS
     COMMENT "Building the settings decoder fuzzer"
     VERBATIM)

@@ -23,7 +23,7 @@
 #include <cstdio>
 
 #include "app/main_window.h"
-#include "content/quiz/quiz_host.h"
+#include "quiz/quiz_host.h"
 #include "media/player.h"
 #include "platform/x11/desktop_platform.h"
 

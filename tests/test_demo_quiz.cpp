@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "app/control_table.h"
-#include "content/quiz/quiz_host.h"
-#include "content/quiz/quiz_view.h"
+#include "quiz/quiz_host.h"
+#include "quiz/quiz_view.h"
 #include "platform/platform.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "content/unit.h"
+#include "unit/unit.h"
 
 // The demo unit beside the executable: every file the program loads or hands to the player is
 // there, and each decodes with what will read it.

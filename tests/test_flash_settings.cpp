@@ -1,7 +1,7 @@
 #include <QTest>
 #include <QtEndian>
 
-#include "content/flash_settings.h"
+#include "quiz/flash_settings.h"
 
 class TestFlashSettings : public QObject {
     Q_OBJECT

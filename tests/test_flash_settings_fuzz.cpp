@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "content/flash_settings.h"
+#include "quiz/flash_settings.h"
 
 namespace {
 

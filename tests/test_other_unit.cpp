@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "app/controls.h"
-#include "content/unit.h"
+#include "unit/unit.h"
 #include "window_fixture.h"
 
 // A second, tiny unit through the real window: what it shows and plays comes from its

@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "content/quiz/quiz_host.h"
+#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
 #include "stand_in.h"
 #include "test_quiz_engine.h"

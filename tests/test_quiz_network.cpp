@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "app/control_table.h"
-#include "content/quiz/quiz_host.h"
+#include "quiz/quiz_host.h"
 #include "platform/platform.h"
 
 class TestQuizNetwork : public QObject {

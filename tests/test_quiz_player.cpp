@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "content/quiz/quiz_host.h"
+#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
 #include "test_quiz_engine.h"
 

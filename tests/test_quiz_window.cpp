@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "content/quiz/quiz_host.h"
+#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
 #include "test_x11_display.h"
 

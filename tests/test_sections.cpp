@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "content/section_texts.h"
+#include "unit/section_texts.h"
 #include "media/player.h"
 #include "window_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/control_table.h"
 #include "app/controls.h"
-#include "content/unit.h"
+#include "unit/unit.h"
 
 // Every text in its body label at the design size and font: no line may wrap (the line
 // breaks are the text's own) and no line may fall below the label's bottom edge. CTest

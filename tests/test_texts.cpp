@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "content/info_texts.h"
-#include "content/section_texts.h"
+#include "unit/info_texts.h"
+#include "unit/section_texts.h"
 
 // The line layout of every long text: where its empty lines, bullets, indents and underlines
 // stand. The labels show the texts as they are, so a stray blank or line feed is visible.

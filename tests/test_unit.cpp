@@ -3,7 +3,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "content/unit.h"
+#include "unit/unit.h"
 
 // The unit's description holds together, and the README's table of its files says what it
 // says.

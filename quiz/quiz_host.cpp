@@ -1,4 +1,4 @@
-#include "content/quiz/quiz_host.h"
+#include "quiz/quiz_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,9 +19,9 @@
 #include <QtEndian>
 #include <memory>
 
-#include "content/flash_movie.h"
-#include "content/quiz/quiz_view.h"
-#include "content/unit_file.h"
+#include "quiz/flash_movie.h"
+#include "quiz/quiz_view.h"
+#include "unit/unit_file.h"
 
 Q_LOGGING_CATEGORY(quizLog, "quelmorin.quiz", QtWarningMsg)
 

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "content/flash_settings.h"
+#include "quiz/flash_settings.h"
 
 class QLabel;
 class QStackedLayout;

@@ -1,6 +1,6 @@
-#include "content/section_texts.h"
+#include "unit/section_texts.h"
 
-#include "content/body_text.h"
+#include "unit/body_text.h"
 
 // The line breaks are part of the texts: every line must fit the label unwrapped, so lines
 // are kept short and the indents are written out in the literals.

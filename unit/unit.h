@@ -68,6 +68,17 @@ struct Video {
     bool hiddenByWriterMenu = false;
 };
 
+// How an evaluation given as a quiz file is taken; a movie keeps its own rules.
+struct QuizRules {
+    int secondsPerQuestion = 30;  // 0: no time limit
+    int toPass = -1;              // right answers to pass; -1: half of those asked, rounded up
+    bool shuffle = false;         // questions and answers in a new order at every attempt
+    int draw = 0;                 // questions asked from the file; 0: all of them
+    bool moreTime = false;        // double time for every pupil
+    bool askName = false;         // the start screen asks the pupil's name
+    QString resultsFolder;        // where each attempt is kept; empty: nowhere
+};
+
 struct Unit {
     QString windowCaption;
     QString titleText;  // over the photo
@@ -77,7 +88,9 @@ struct Unit {
     QString logo;
     QString logoTooltip;
     QString song;
-    QString quizMovie;  // as the quiz control's settings hold it
+    QString quizMovie;  // as the quiz control's settings hold it: a movie or a quiz file
+    QuizRules quizRules;
+    bool songAtStart = true;
     Rgb writerFace;
     Rgb videoFace;
     int quizTabIndex = 0;

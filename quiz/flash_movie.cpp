@@ -1,4 +1,4 @@
-#include "content/flash_movie.h"
+#include "quiz/flash_movie.h"
 
 #include <lzma.h>
 #include <zlib.h>

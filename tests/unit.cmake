@@ -1,5 +1,5 @@
 # The unit's texts: their layout and their spelling, the window's tooltips included.
-quelmorin_test(test_texts SOURCES test_texts.cpp LIBS quelmorin_content)
+quelmorin_test(test_texts SOURCES test_texts.cpp LIBS quelmorin_unit)
 
 add_executable(print_texts print_texts.cpp)
 target_link_libraries(print_texts PRIVATE quelmorin_app)
@@ -9,8 +9,8 @@ add_test(NAME test_spelling
                  ${CMAKE_CURRENT_SOURCE_DIR}/spelling-captions.txt)
 
 # The quiz control's settings block.
-quelmorin_test(test_flash_settings SOURCES test_flash_settings.cpp LIBS quelmorin_content)
+quelmorin_test(test_flash_settings SOURCES test_flash_settings.cpp LIBS quelmorin_quiz_core)
 
 # The unit's description, and the README's table of its files.
-quelmorin_test(test_unit SOURCES test_unit.cpp LIBS quelmorin_content)
+quelmorin_test(test_unit SOURCES test_unit.cpp LIBS quelmorin_unit)
 target_compile_definitions(test_unit PRIVATE QUELMORIN_README="${PROJECT_SOURCE_DIR}/README.md")

@@ -1,8 +1,8 @@
 // The unit Lumbral, about the writer Bremondo: everything the window shows of it.
 
-#include "content/info_texts.h"
-#include "content/section_texts.h"
-#include "content/unit.h"
+#include "unit/info_texts.h"
+#include "unit/section_texts.h"
+#include "unit/unit.h"
 
 namespace unit {
 

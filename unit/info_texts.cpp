@@ -1,6 +1,6 @@
-#include "content/info_texts.h"
+#include "unit/info_texts.h"
 
-#include "content/body_text.h"
+#include "unit/body_text.h"
 
 namespace info {
 

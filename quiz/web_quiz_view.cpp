@@ -26,9 +26,9 @@
 #include <malloc.h>
 #endif
 
-#include "content/flash_movie.h"
-#include "content/quiz/quiz_view.h"
-#include "content/unit_file.h"
+#include "quiz/flash_movie.h"
+#include "quiz/quiz_view.h"
+#include "unit/unit_file.h"
 
 Q_LOGGING_CATEGORY(quizViewLog, "quelmorin.quiz", QtWarningMsg)
 

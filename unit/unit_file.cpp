@@ -1,4 +1,4 @@
-#include "content/unit_file.h"
+#include "unit/unit_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

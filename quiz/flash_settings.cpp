@@ -1,4 +1,4 @@
-#include "content/flash_settings.h"
+#include "quiz/flash_settings.h"
 
 #include <QtEndian>
 #include <array>
