@@ -32,6 +32,20 @@ struct ReadUnit {
 // Reads the description of the unit in `folder` and the texts it names.
 ReadUnit readUnitFolder(const QString& folder);
 
+// Where the file `name`, as a description writes it, is in `folder`: matched regardless of
+// case and of Unicode normalisation (NFC/NFD), as on the file system units were first made
+// on, and never outside the folder. `path` is empty and `problem` says why when it is not
+// there, is refused, or two files match it.
+struct FoundFile {
+    QString path;
+    std::optional<Problem> problem;
+};
+FoundFile findUnitFile(const QString& folder, const QString& name);
+
+// Every problem with the media and texts `unit` names in `folder`: missing (with the nearest
+// name there is), empty, unreadable, two files for one name, a path that leaves the folder.
+QList<Problem> checkUnitFiles(const Unit& unit, const QString& folder);
+
 // Writes `unit`'s description and texts into `folder`, made if needed; no media. Empty when
 // written, else why not.
 QString exportUnitFolder(const Unit& unit, const QString& folder);

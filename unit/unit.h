@@ -80,6 +80,9 @@ struct QuizRules {
 };
 
 struct Unit {
+    // The folder that holds the unit's files; empty for the built-in unit, whose files are
+    // beside the program.
+    QString folder;
     QString windowCaption;
     QString titleText;  // over the photo
     QString photo;      // files of the unit's folder
