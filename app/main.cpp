@@ -5,8 +5,8 @@
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
 #include "app/when_idle.h"
-#include "unit/unit.h"
 #include "platform/platform.h"
+#include "unit/unit.h"
 
 // Long enough for the window to settle and for a pupil's first clicks.
 constexpr int QuizWarmUpQuietMs = 1500;

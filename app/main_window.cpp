@@ -12,9 +12,9 @@
 
 #include "app/controls.h"
 #include "app/picture_file.h"
-#include "unit/body_text.h"
-#include "quiz/quiz_host.h"
 #include "media/player.h"
+#include "quiz/quiz_host.h"
+#include "unit/body_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "app/control_table.h"
-#include "unit/unit.h"
 #include "platform/platform.h"
+#include "unit/unit.h"
 
 class GraphicalButton;
 class TextLabel;

@@ -23,9 +23,9 @@
 #include <cstdio>
 
 #include "app/main_window.h"
-#include "quiz/quiz_host.h"
 #include "media/player.h"
 #include "platform/x11/desktop_platform.h"
+#include "quiz/quiz_host.h"
 
 namespace {
 

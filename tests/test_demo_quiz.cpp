@@ -14,9 +14,9 @@
 #include <memory>
 
 #include "app/control_table.h"
+#include "platform/platform.h"
 #include "quiz/quiz_host.h"
 #include "quiz/quiz_view.h"
-#include "platform/platform.h"
 
 namespace {
 

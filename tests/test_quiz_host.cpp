@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "app/main_window.h"
-#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
+#include "quiz/quiz_host.h"
 #include "stand_in.h"
 #include "test_quiz_engine.h"
 

@@ -20,8 +20,8 @@
 #include <memory>
 
 #include "app/control_table.h"
-#include "quiz/quiz_host.h"
 #include "platform/platform.h"
+#include "quiz/quiz_host.h"
 
 class TestQuizNetwork : public QObject {
     Q_OBJECT

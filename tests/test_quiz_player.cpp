@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
+#include "quiz/quiz_host.h"
 #include "test_quiz_engine.h"
 
 class TestQuizPlayer : public QObject {

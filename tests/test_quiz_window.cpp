@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
+#include "quiz/quiz_host.h"
 #include "test_x11_display.h"
 
 // After Qt, whose headers refuse names that Xlib defines as macros.

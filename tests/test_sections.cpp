@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "unit/section_texts.h"
 #include "media/player.h"
+#include "unit/section_texts.h"
 #include "window_fixture.h"
 
 // Click sequences through the real window: what shows and what the player is asked after
