@@ -20,6 +20,9 @@ quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h stan
 target_compile_definitions(test_quiz_host PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
 add_dependencies(test_quiz_host quelmorin_quiz_fixtures)
 
+# The quiz file's reader, on Moodle's own examples and on broken files.
+quelmorin_test(test_gift SOURCES test_gift.cpp LIBS quelmorin_quiz_core)
+
 # The host finds the emulator beside the running executable, as beside the program. This
 # test gets a folder of its own with the emulator linked in; the others run without it.
 set(_player_dir ${CMAKE_CURRENT_BINARY_DIR}/quiz_player)
