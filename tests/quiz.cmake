@@ -20,8 +20,11 @@ quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h stan
 target_compile_definitions(test_quiz_host PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
 add_dependencies(test_quiz_host quelmorin_quiz_fixtures)
 
-# The quiz file's reader, on Moodle's own examples and on broken files.
+# The quiz file's reader, on Moodle's own examples and on broken files; the results file,
+# written by a classroom at once.
 quelmorin_test(test_gift SOURCES test_gift.cpp LIBS quelmorin_quiz_core)
+quelmorin_test(test_results SOURCES test_results.cpp LIBS quelmorin_quiz_core)
+set_tests_properties(test_results PROPERTIES TIMEOUT 400)
 
 # The host finds the emulator beside the running executable, as beside the program. This
 # test gets a folder of its own with the emulator linked in; the others run without it.
