@@ -135,8 +135,9 @@ char16_t namedEntity(QStringView name) {
 
 // `&…;` at `i`: the character it stands for and its length, or nothing.
 std::optional<std::pair<QString, qsizetype>> entity(const QString& s, qsizetype i) {
-    const qsizetype semi = s.indexOf(u';', i);
-    if (semi < 0 || semi - i > 10) return std::nullopt;
+    const qsizetype length = QStringView(s).mid(i, 12).indexOf(u';');
+    if (length < 0) return std::nullopt;
+    const qsizetype semi = i + length;
     const QStringView name = QStringView(s).mid(i + 1, semi - i - 1);
     if (name.startsWith(u'#')) {
         bool ok = false;
