@@ -21,9 +21,9 @@ namespace {
 constexpr char Delimiter = ';';
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
 
-// A row is written in milliseconds. A lock older than this was left by a computer that
-// stopped in the middle; a whole classroom finishing at once waits its turn for no longer
-// than the other.
+// The lock is held for milliseconds: one older than StaleLockMs was left by a computer that
+// stopped while holding it. A pupil waits for a turn at most LockWaitMs, a classroom
+// finishing at once included, and is then told the result was not kept.
 constexpr int StaleLockMs = 30'000;
 constexpr int LockWaitMs = 10'000;
 
