@@ -9,6 +9,8 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
+#include <string_view>
 
 namespace results {
 
@@ -20,6 +22,9 @@ namespace {
 // Fields are quoted as RFC 4180 says, rows end in CR LF.
 constexpr char Delimiter = ';';
 constexpr char ByteOrderMark[] = "\xEF\xBB\xBF";
+// A field is quoted when it holds a delimiter, a quote or a line break; commas and tabs count
+// as delimiters too, for an import that splits at them as well.
+constexpr std::string_view QuotedFor = ";,\t\"\r\n";
 
 // The lock is held for milliseconds: one older than StaleLockMs was left by a computer that
 // stopped while holding it. A pupil waits for a turn at most LockWaitMs, a classroom
@@ -32,8 +37,7 @@ QByteArray field(QString text) {
     static const QString formula = QStringLiteral("=+-@\t\r");
     if (!text.isEmpty() && formula.contains(text.front())) text.prepend(u'\'');
     QByteArray bytes = text.toUtf8();
-    if (bytes.contains(Delimiter) || bytes.contains('"') || bytes.contains('\n') ||
-        bytes.contains('\r'))
+    if (std::ranges::any_of(bytes, [](char c) { return QuotedFor.find(c) != QuotedFor.npos; }))
         bytes = '"' + bytes.replace('"', "\"\"") + '"';
     return bytes;
 }

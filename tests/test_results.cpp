@@ -131,6 +131,7 @@ void TestResults::row_data() {
     QTest::addColumn<bool>("finished");
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QByteArray>("quoted");  // as the file must hold it, when given
 
     const QDate day(2026, 3, 5);
     QTest::newRow("accents, passed, finished")
@@ -143,15 +144,18 @@ void TestResults::row_data() {
                        "rematada",
                        "Miño",
                        "",
-                       "Sil"};
+                       "Sil"}
+        << QByteArray();
     QTest::newRow("no pupil, failed, unfinished")
         << QDateTime(day, QTime(23, 5, 9), Qt::OffsetFromUTC, -(3 * 3600 + 1800)) << ""
         << "aula-08" << false << false << QStringList{"a"}
-        << QStringList{"2026-03-05T23:05:09-03:30", "", "aula-08", "non", "sen rematar", "a"};
+        << QStringList{"2026-03-05T23:05:09-03:30", "", "aula-08", "non", "sen rematar", "a"}
+        << QByteArray();
     QTest::newRow("UTC") << QDateTime(day, QTime(8, 0), Qt::UTC) << "Breixo"
                          << "pc" << true << true << QStringList{}
                          << QStringList{"2026-03-05T08:00:00+00:00", "Breixo", "pc", "si",
-                                        "rematada"};
+                                        "rematada"}
+                         << QByteArray();
     QTest::newRow("delimiter, quotes, new lines")
         << QDateTime(day, QTime(9, 0), Qt::OffsetFromUTC, 0) << "Ana; \"a Roxa\""
         << "pc\r\n2" << true << true << QStringList{"liña 1\nliña 2", "\"", ";"}
@@ -162,7 +166,14 @@ void TestResults::row_data() {
                        "rematada",
                        "liña 1\nliña 2",
                        "\"",
-                       ";"};
+                       ";"}
+        << QByteArray("\"Ana; \"\"a Roxa\"\"\"");
+    // Quoted too, for a spreadsheet whose import takes commas or tabs as delimiters as well.
+    QTest::newRow("commas, tabs")
+        << QDateTime(day, QTime(9, 0), Qt::OffsetFromUTC, 0) << "Núñez, Uxía"
+        << "pc" << true << true << QStringList{"a\tb"}
+        << QStringList{"2026-03-05T09:00:00+00:00", "Núñez, Uxía", "pc", "si", "rematada", "a\tb"}
+        << QByteArray("\"Núñez, Uxía\"");
     QTest::newRow("formulas kept as text")
         << QDateTime(day, QTime(9, 0), Qt::OffsetFromUTC, 0) << "=HYPERLINK(\"http://x\";\"y\")"
         << "+34" << true << true << QStringList{"@SUM(A1)", "-2", "\tx", "a=b", " =c"}
@@ -175,7 +186,8 @@ void TestResults::row_data() {
                        "'-2",
                        "'\tx",
                        "a=b",
-                       " =c"};
+                       " =c"}
+        << QByteArray("\"'=HYPERLINK(\"\"http://x\"\";\"\"y\"\")\"");
 }
 
 void TestResults::row() {
@@ -207,6 +219,9 @@ void TestResults::row() {
                       QStringList{"187"} + expected.mid(5);
     QCOMPARE(rows[1], row);
     QCOMPARE(rows[0].size(), row.size());
+    QFETCH(QByteArray, quoted);
+    const QByteArray bytes = contents(dir.filePath(results::FileName));
+    QVERIFY2(bytes.contains(quoted), bytes.constData());
 }
 
 void TestResults::headingOnce() {
