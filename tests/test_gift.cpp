@@ -282,6 +282,11 @@ void TestGift::skipped_data() {
                "    =%50%Cat#What is it with Moodlers and cats?\n"
                "    =%0%*#Completely wrong\n    ####[html]Here is some general feedback!\n}")
         << 1 << 0 << shortAnswer;
+    QTest::newRow("short answer, 100%")
+        << QByteArray(
+               "// question: 46  name: Moodle user\n"
+               "::Moodle user::[html]Anyone who uses Moodle is a ...{\n\t=%100%Moodler#\n}")
+        << 2 << 0 << shortAnswer;
     QTest::newRow("short answer, no marks")
         << QByteArray("Capital?{Paris}") << 1 << 0 << shortAnswer;
     QTest::newRow("lower-case true is short answer")
