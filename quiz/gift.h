@@ -17,8 +17,8 @@ struct Answer {
 };
 
 struct Question {
-    int line = 0;  // of the file, from 1, where the question starts
-    QString title;
+    int line = 0;   // of the file, from 1, where the question starts
+    QString title;  // empty when the file gives none
     // The question's text. In the missing-word form the blank is where the answers stood,
     // shown as Blank.
     QString text;
@@ -29,8 +29,8 @@ struct Question {
 
 // A problem with the file, for the teacher, in Galician.
 struct Problem {
-    int line = 0;
-    int column = 0;  // 0 when the whole line is meant
+    int line = 0;    // from 1
+    int column = 0;  // in characters, from 1; 0 when the whole line is meant
     QString message;
 };
 
@@ -41,6 +41,10 @@ struct Quiz {
 
 inline constexpr int MaxAnswers = 6;
 inline const QString Blank = QStringLiteral("_____");
+// Bounds far above any real quiz, which keep a stray file from filling the screen or the
+// memory: a longer question, or a larger file, is refused with a problem.
+inline constexpr int MaxQuestionLength = 10000;  // characters of a question in the file
+inline constexpr qsizetype MaxFileBytes = 1 << 20;
 
 // `bytes` is the whole file: UTF-8, with or without a byte-order mark.
 Quiz parse(const QByteArray& bytes);

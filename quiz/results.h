@@ -25,7 +25,9 @@ struct Attempt {
 };
 
 // Adds `attempt` as one whole row of FileName in `folder`, the file made with its heading
-// row when new. Empty when kept; else why not, in Galician, for the pupil to read.
+// row when new: UTF-8 with a byte-order mark, `;` between fields, quoted as RFC 4180 says,
+// which LibreOffice Calc opens with its accents and columns right. Empty when kept; else why not,
+// in Galician, for the pupil to read.
 QString append(const QString& folder, const Attempt& attempt);
 
 }  // namespace results

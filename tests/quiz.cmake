@@ -20,6 +20,12 @@ quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h stan
 target_compile_definitions(test_quiz_host PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
 add_dependencies(test_quiz_host quelmorin_quiz_fixtures)
 
+# The quiz file's reader, on Moodle's own examples and on broken files; the results file,
+# written by a classroom at once.
+quelmorin_test(test_gift SOURCES test_gift.cpp LIBS quelmorin_quiz_core)
+quelmorin_test(test_results SOURCES test_results.cpp LIBS quelmorin_quiz_core)
+set_tests_properties(test_results PROPERTIES TIMEOUT 400)
+
 # The host finds the emulator beside the running executable, as beside the program. This
 # test gets a folder of its own with the emulator linked in; the others run without it.
 set(_player_dir ${CMAKE_CURRENT_BINARY_DIR}/quiz_player)
@@ -107,6 +113,30 @@ if(QUELMORIN_FUZZ AND QUELMORIN_LIBFUZZER_WORKS)
   add_test(NAME test_flash_settings_fuzz
            COMMAND ${_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1)
   set_tests_properties(test_flash_settings_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
+
+  # The quiz file's reader, from a few small quizzes and the format's marks; what the run
+  # finds goes to a corpus in the build, the seeds stay as they are.
+  set(_gift_fuzzer ${CMAKE_CURRENT_BINARY_DIR}/test_gift_fuzz)
+  set(_gift_fuzz_sources ${CMAKE_CURRENT_SOURCE_DIR}/test_gift_fuzz.cpp
+                         ${PROJECT_SOURCE_DIR}/quiz/gift.cpp)
+  add_custom_command(
+    OUTPUT ${_gift_fuzzer}
+    COMMAND ${QUELMORIN_CLANGXX} -std=c++20 -g -O1 -fPIC -Wall -Wextra
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+            -I${PROJECT_SOURCE_DIR}
+            "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
+            ${_gift_fuzz_sources} $<TARGET_FILE:Qt6::Core> -o ${_gift_fuzzer}
+    DEPENDS ${_gift_fuzz_sources} ${PROJECT_SOURCE_DIR}/quiz/gift.h
+    COMMAND_EXPAND_LISTS
+    COMMENT "Building the quiz file reader fuzzer"
+    VERBATIM)
+  add_custom_target(test_gift_fuzz_build ALL DEPENDS ${_gift_fuzzer})
+  file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gift_corpus)
+  add_test(NAME test_gift_fuzz
+           COMMAND ${_gift_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -timeout=10
+                   -dict=${CMAKE_CURRENT_SOURCE_DIR}/gift_fuzz.dict -print_final_stats=1
+                   ${CMAKE_CURRENT_BINARY_DIR}/gift_corpus ${CMAKE_CURRENT_SOURCE_DIR}/gift_seeds)
+  set_tests_properties(test_gift_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
 endif()
 
 # The page's walls: page code towards listeners of the test's own, with the engine linked
