@@ -14,3 +14,6 @@ quelmorin_test(test_flash_settings SOURCES test_flash_settings.cpp LIBS quelmori
 # The unit's description, and the README's table of its files.
 quelmorin_test(test_unit SOURCES test_unit.cpp LIBS quelmorin_unit)
 target_compile_definitions(test_unit PRIVATE QUELMORIN_README="${PROJECT_SOURCE_DIR}/README.md")
+
+# The unit as a folder: its description read and written, its files found and checked.
+quelmorin_test(test_unit_description SOURCES test_unit_description.cpp LIBS quelmorin_unit)
