@@ -17,3 +17,6 @@ target_compile_definitions(test_unit PRIVATE QUELMORIN_README="${PROJECT_SOURCE_
 
 # The unit as a folder: its description read and written, its files found and checked.
 quelmorin_test(test_unit_description SOURCES test_unit_description.cpp LIBS quelmorin_unit)
+# The units the tests read: small ones of their own, and those the package ships.
+add_compile_definitions(QUELMORIN_TEST_UNITS="${CMAKE_CURRENT_SOURCE_DIR}/units"
+                        QUELMORIN_UNITS="${PROJECT_SOURCE_DIR}/unidades")
