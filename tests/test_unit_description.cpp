@@ -26,7 +26,10 @@ private slots:
     void checksFiles();
     void builtInChecksWithoutLines();
     void placesWhatTheUnitLeavesOut();
+    void textsAsAnEditorLeavesThem();
     void lumbralRoundTrip();
+    void shippedUnitsReadClean_data();
+    void shippedUnitsReadClean();
 };
 
 namespace {
@@ -409,6 +412,25 @@ void TestUnitDescription::builtInChecksWithoutLines() {
     }
 }
 
+// A byte-order mark, Windows line ends and the last line's end are the editor's, not the
+// text's; leading empty lines and blanks are the text's.
+void TestUnitDescription::textsAsAnEditorLeavesThem() {
+    QTemporaryDir dir;
+    Files files = baseFiles(QString(Base)
+                                .replace(u"\n"_qs, u"\r\n"_qs)
+                                .replace(u"\"PROBA\""_qs, u"\"\"\"\r\nUN\r\n \r\nDOUS\"\"\""_qs));
+    files[u"primeira.txt"_qs] = "\xEF\xBB\xBF\r\n  un\r\ndous \r\n";
+    write(dir.path(), files);
+    const unit::ReadUnit read = unit::readUnitFolder(dir.path());
+    QVERIFY2(read.unit && read.problems.isEmpty(), qPrintable(listed(read.problems)));
+    QCOMPARE(read.unit->titleText, u"UN\n \nDOUS"_qs);
+    QCOMPARE(read.unit->sections.first().text({}), u"\n  un\ndous "_qs);
+    QCOMPARE(read.unit->about(u"Linux"_qs), u"Sobre Linux."_qs);
+    QCOMPARE(read.unit->help(u"/usr/bin"_qs, {}), u"Axuda: en \"/usr/bin\"."_qs);
+    QCOMPARE(read.unit->help(u"/usr/bin"_qs, u"vlc"_qs),
+             u"Axuda: (paquete \"vlc\" da distribución)."_qs);
+}
+
 // Without places, the design's own: the section column, Lumbral's grid of videos split once
 // more for an eighth, the writer menu's row; tab order after the sections.
 void TestUnitDescription::placesWhatTheUnitLeavesOut() {
@@ -551,6 +573,27 @@ void TestUnitDescription::lumbralRoundTrip() {
     }();
     QCOMPARE(u.places.value(u"Merlo.flv"_qs).line,
              lineOf(description, u"ficheiro = \"Merlo.flv\""_qs));
+}
+
+void TestUnitDescription::shippedUnitsReadClean_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("sections");
+    QTest::newRow("model") << QStringLiteral(QUELMORIN_UNITS "/modelo") << 4;
+    QTest::newRow("sample") << QStringLiteral(QUELMORIN_UNITS "/ermitas") << 5;
+    QTest::newRow("the window test's") << QStringLiteral(QUELMORIN_TEST_UNITS "/other") << 2;
+}
+
+// What a teacher copies and what the package ships read without a word said.
+void TestUnitDescription::shippedUnitsReadClean() {
+    QFETCH(QString, folder);
+    QFETCH(int, sections);
+    const unit::ReadUnit read = unit::readUnitFolder(folder);
+    QVERIFY2(read.unit && read.problems.isEmpty(), qPrintable(listed(read.problems)));
+    QCOMPARE(read.unit->sections.size(), sections);
+    // Every run-time value named as the boxes know it: nothing left in braces.
+    const QString texts = read.unit->about(u"Linux"_qs) + read.unit->help(u"/usr/bin"_qs, {}) +
+                          read.unit->help(u"/usr/bin"_qs, u"vlc"_qs);
+    QVERIFY2(!texts.contains(u'{') && !texts.contains(u'}'), qPrintable(texts));
 }
 
 QTEST_GUILESS_MAIN(TestUnitDescription)
