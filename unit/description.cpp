@@ -201,7 +201,8 @@ public:
             }
         }
         QString text = QString::fromUtf8(bytes);
-        text.replace(u"\r\n"_qs, u"\n"_qs);
+        // Lines end as on any system: CR LF, or a CR alone as on old Macintoshes.
+        text.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
         // The line feed an editor ends the file with is not a line of the text.
         if (text.endsWith(u'\n')) text.chop(1);
         return text;
@@ -272,7 +273,7 @@ public:
         if (!n) return {};
         if (!n->is_string()) return wrong(n, key, u"un texto entre comiñas"_qs);
         QString value = QString::fromStdString(n->as_string()->get());
-        value.replace(u"\r\n"_qs, u"\n"_qs);
+        value.replace(u"\r\n"_qs, u"\n"_qs).replace(u'\r', u'\n');
         if (value.size() > maxLength) {
             m_reader->fail(whereOf(n->source()),
                            QStringLiteral("%1 é demasiado longo: %2 caracteres, e o máximo son %3")
