@@ -30,6 +30,8 @@ private slots:
     void lumbralRoundTrip();
     void shippedUnitsReadClean_data();
     void shippedUnitsReadClean();
+    void shippedUnitsCheckClean_data();
+    void shippedUnitsCheckClean();
 };
 
 namespace {
@@ -594,6 +596,22 @@ void TestUnitDescription::shippedUnitsReadClean() {
     const QString texts = read.unit->about(u"Linux"_qs) + read.unit->help(u"/usr/bin"_qs, {}) +
                           read.unit->help(u"/usr/bin"_qs, u"vlc"_qs);
     QVERIFY2(!texts.contains(u'{') && !texts.contains(u'}'), qPrintable(texts));
+}
+
+void TestUnitDescription::shippedUnitsCheckClean_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("model") << QStringLiteral(QUELMORIN_SHIPPED_UNITS "/modelo");
+    QTest::newRow("sample") << QStringLiteral(QUELMORIN_SHIPPED_UNITS "/ermitas");
+}
+
+// With stand-ins for their media, every file they name is there, once, and not empty.
+void TestUnitDescription::shippedUnitsCheckClean() {
+    QFETCH(QString, folder);
+    const unit::ReadUnit read = unit::readUnitFolder(folder);
+    QVERIFY2(read.unit && read.problems.isEmpty(), qPrintable(listed(read.problems)));
+    const QList<unit::Problem> problems = unit::checkUnitFiles(*read.unit, folder);
+    QVERIFY2(problems.isEmpty(), qPrintable(listed(problems)));
+    QVERIFY(read.unit->quizMovie.endsWith(u".gift"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestUnitDescription)
