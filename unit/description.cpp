@@ -695,6 +695,29 @@ std::optional<QString> helpTemplate(const Unit& unit) {
     return text;
 }
 
+// The parser's own words, in English, said as a teacher needs them; the rarer ones kept.
+QString syntaxError(const QString& detail) {
+    static const std::pair<const char*, const char*> known[] = {
+        {"utf-8", "o ficheiro non está en UTF-8: gárdao coa codificación UTF-8"},
+        {"expected '='", "falta o = entre a clave e o seu valor"},
+        {"could not determine value type",
+         "este valor non se entende: un texto vai entre comiñas, un número sen elas, e true "
+         "ou false tal cal"},
+        {"cannot redefine",
+         "isto xa está máis arriba: cada clave e cada táboa [nome] van unha soa vez"},
+        {"escape sequence",
+         "unha \\ nun texto entre comiñas dobres vai dobrada (\\\\), ou usa comiñas simples"},
+        {"parsing string", "falta pechar as comiñas do texto"},
+        {"table header", "a cabeceira da táboa vai pechada así: [nome] ou [[nome]]"},
+        {"parsing array", "falta pechar a lista con ]"},
+        {"expected a comment or whitespace", "sobra algo despois do valor, na mesma liña"},
+    };
+    for (const auto& [english, galician] : known)
+        if (detail.contains(QLatin1StringView(english), Qt::CaseInsensitive))
+            return u"erro de sintaxe: "_qs + QString::fromUtf8(galician);
+    return QStringLiteral("erro de sintaxe: a descrición non se entende aquí (%1)").arg(detail);
+}
+
 }  // namespace
 
 QString describe(const Problem& problem) {
@@ -722,9 +745,8 @@ ReadUnit readUnitDescription(const QByteArray& description, const QString& folde
         const Where at = whereOf(error.source());
         read.problems << Problem{
             DescriptionFile, at.line, at.column,
-            QStringLiteral("erro de sintaxe TOML: %1")
-                .arg(QString::fromUtf8(error.description().data(),
-                                       qsizetype(error.description().size())))};
+            syntaxError(QString::fromUtf8(error.description().data(),
+                                          qsizetype(error.description().size())))};
         return read;
     }
 
