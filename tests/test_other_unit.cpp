@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "app/controls.h"
+#include "unit/description.h"
 #include "unit/unit.h"
 #include "window_fixture.h"
 
@@ -19,50 +20,15 @@ private slots:
 
 namespace {
 
+// Read from its folder as a teacher's unit is; its description holds all that follows.
 const unit::Unit& tiny() {
     static const unit::Unit u = [] {
-        unit::Unit u;
-        u.windowCaption = u"Proba - Unidade Mínima"_qs;
-        u.titleText = u"MÍNIMA"_qs;
-        u.photo = u"foto.png"_qs;
-        u.musicPicture = u"nota.png"_qs;
-        u.logo = u"logo.png"_qs;
-        u.logoTooltip = u"Logotipo"_qs;
-        u.song = u"canción.ogg"_qs;
-        u.quizMovie = u"c:\\proba\\q.swf"_qs;
-        u.writerFace = {10, 20, 30};
-        u.videoFace = {200, 0, 0};
-        u.sections = {
-            {u"Primeira"_qs,
-             u"PRIMEIRA"_qs,
-             u"A primeira"_qs,
-             {1, 2, 3},
-             unit::Shows::Contido,
-             false,
-             [](const unit::Rules& r) { return u"Texto un\n"_qs + r.rule; },
-             {}},
-            {u"Segunda"_qs,
-             u"SEGUNDA"_qs,
-             u"A segunda"_qs,
-             {4, 5, 6},
-             unit::Shows::Actividade,
-             true,
-             [](const unit::Rules&) { return u"Texto dous"_qs; },
-             [] { return u"\ne a cola"_qs; }},
-        };
-        u.videos = {{u"OVideo"_qs,
-                     u"VER O VÍDEO"_qs,
-                     u"Un vídeo"_qs,
-                     u"video.webm"_qs,
-                     u"Vídeo"_qs,
-                     {3000, 6000, 2000, 700},
-                     3,
-                     false}};
-        u.aboutTitle = u"SOBRE"_qs;
-        u.helpTitle = u"AXUDA"_qs;
-        u.about = [](const QString&) { return u"sobre"_qs; };
-        u.help = [](const QString&, const QString&) { return u"axuda"_qs; };
-        return u;
+        const unit::ReadUnit read =
+            unit::readUnitFolder(QStringLiteral(QUELMORIN_TEST_UNITS "/other"));
+        QStringList problems;
+        for (const unit::Problem& p : read.problems) problems << unit::describe(p);
+        if (!read.unit || !problems.isEmpty()) qFatal("%s", qPrintable(problems.join(u'\n')));
+        return *read.unit;
     }();
     return u;
 }

@@ -14,3 +14,68 @@ quelmorin_test(test_flash_settings SOURCES test_flash_settings.cpp LIBS quelmori
 # The unit's description, and the README's table of its files.
 quelmorin_test(test_unit SOURCES test_unit.cpp LIBS quelmorin_unit)
 target_compile_definitions(test_unit PRIVATE QUELMORIN_README="${PROJECT_SOURCE_DIR}/README.md")
+
+# The unit as a folder: its description read and written, its files found and checked.
+quelmorin_test(test_unit_description SOURCES test_unit_description.cpp LIBS quelmorin_unit)
+# The units the tests read: small ones of their own, and those the package ships.
+add_compile_definitions(QUELMORIN_TEST_UNITS="${CMAKE_CURRENT_SOURCE_DIR}/units"
+                        QUELMORIN_UNITS="${PROJECT_SOURCE_DIR}/unidades")
+
+# The description reader under libFuzzer, for a bounded time, where clang provides it;
+# set up once the quiz's tests have found whether it does.
+function(quelmorin_unit_description_fuzzer)
+  if(NOT (QUELMORIN_FUZZ AND QUELMORIN_LIBFUZZER_WORKS))
+    return()
+  endif()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TOMLPP REQUIRED tomlplusplus)
+  set(_fuzzer ${CMAKE_CURRENT_BINARY_DIR}/test_unit_description_fuzz)
+  set(_unit ${PROJECT_SOURCE_DIR}/unit)
+  set(_fuzz_sources ${CMAKE_CURRENT_SOURCE_DIR}/test_unit_description_fuzz.cpp
+                    ${_unit}/description.cpp ${_unit}/unit_files.cpp ${_unit}/unit_file.cpp
+                    ${_unit}/lumbral.cpp ${_unit}/section_texts.cpp ${_unit}/info_texts.cpp)
+  add_custom_command(
+    OUTPUT ${_fuzzer}
+    COMMAND ${QUELMORIN_CLANGXX} -std=c++20 -g -O1 -fPIC -Wall -Wextra
+            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+            -I${PROJECT_SOURCE_DIR} ${TOMLPP_CFLAGS}
+            "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
+            ${_fuzz_sources} $<TARGET_FILE:Qt6::Core> ${TOMLPP_LINK_LIBRARIES} -o ${_fuzzer}
+    DEPENDS ${_fuzz_sources} ${_unit}/description.h ${_unit}/names.h ${_unit}/unit.h
+            ${_unit}/unit_file.h
+    COMMAND_EXPAND_LISTS
+    COMMENT "Building the description reader fuzzer"
+    VERBATIM)
+  add_custom_target(test_unit_description_fuzz_build ALL DEPENDS ${_fuzzer})
+  add_test(NAME test_unit_description_fuzz
+           COMMAND ${_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1
+                   -dict=${CMAKE_CURRENT_SOURCE_DIR}/unit_description.dict)
+  set_tests_properties(test_unit_description_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
+endfunction()
+cmake_language(DEFER CALL quelmorin_unit_description_fuzzer)
+
+# The shipped units with the demo generator's stand-ins for their media, so that the check
+# of their files runs as a teacher's would.
+set(_shipped ${CMAKE_CURRENT_BINARY_DIR}/shipped-units)
+set(_shipped_stamps)
+foreach(_name modelo ermitas)
+  file(GLOB _data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/unidades/${_name}/*)
+  set(_stamp ${_shipped}/${_name}.stamp)
+  add_custom_command(
+    OUTPUT ${_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped}/${_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_shipped}/${_name}
+    COMMAND quelmorin_unit_manifest ${PROJECT_SOURCE_DIR}/unidades/${_name}
+            > ${_shipped}/${_name}.txt
+    COMMAND ${PROJECT_SOURCE_DIR}/demo/make_demo_unit.sh ${_shipped}/${_name}
+            ${_shipped}/${_name}.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${_data} ${_shipped}/${_name}
+    COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
+    DEPENDS ${_data} ${PROJECT_SOURCE_DIR}/demo/make_demo_unit.sh quelmorin_unit_manifest
+    COMMENT "Drawing stand-ins for the media of the unit ${_name}"
+    VERBATIM)
+  list(APPEND _shipped_stamps ${_stamp})
+endforeach()
+add_custom_target(quelmorin_shipped_units_media DEPENDS ${_shipped_stamps})
+add_dependencies(test_unit_description quelmorin_shipped_units_media)
+target_compile_definitions(test_unit_description PRIVATE QUELMORIN_SHIPPED_UNITS="${_shipped}")

@@ -31,6 +31,8 @@ struct ReadUnit {
 
 // Reads the description of the unit in `folder` and the texts it names.
 ReadUnit readUnitFolder(const QString& folder);
+// The same with the description's bytes given, its texts still read from `folder`.
+ReadUnit readUnitDescription(const QByteArray& description, const QString& folder);
 
 // Where the file `name`, as a description writes it, is in `folder`: matched regardless of
 // case and of Unicode normalisation (NFC/NFD), as on the file system units were first made

@@ -25,6 +25,7 @@ std::function<QString(const Rules&)> plain(QString (*text)()) {
 Unit make() {
     Unit u;
     u.windowCaption = info::windowCaption();
+    u.author = QStringLiteral("Xurxo Varela Candedo");
     u.titleText = QStringLiteral(
         "LUMBRAL\n"
         " \n"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -79,11 +80,18 @@ struct QuizRules {
     QString resultsFolder;        // where each attempt is kept; empty: nowhere
 };
 
+// Where a description names something: line and column from 1.
+struct SourcePlace {
+    int line = 0;
+    int column = 0;
+};
+
 struct Unit {
     // The folder that holds the unit's files; empty for the built-in unit, whose files are
     // beside the program.
     QString folder;
     QString windowCaption;
+    QString author;     // who made the unit, for choosing among units
     QString titleText;  // over the photo
     QString photo;      // files of the unit's folder
     QString photoTooltip;
@@ -109,6 +117,10 @@ struct Unit {
     // `playerPackage` what installs it, empty where the user installs it by hand.
     std::function<QString(const QString& platformName)> about;
     std::function<QString(const QString& playerFolder, const QString& playerPackage)> help;
+
+    // Where the description names each of its files, by the name as written there; empty
+    // for the built-in unit. Lets a check of the folder point at the line to correct.
+    QHash<QString, SourcePlace> places;
 
     // Every file the unit brings to its folder, the quiz movie aside.
     QStringList files() const;
