@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/command_line.h"
@@ -22,6 +23,8 @@ class TestCommandLine : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void unitOptions_data();
+    void unitOptions();
     void helpListsEveryOption();
     void program_data();
     void program();
@@ -62,10 +65,6 @@ void TestCommandLine::parse_data() {
     QTest::newRow("unknown after a good one")
         << QStringList{"quelmorin", "-h", "-x"} << false << 2 << ""
         << "opción descoñecida «-x».";
-    QTest::newRow("a file") << QStringList{"quelmorin", "Unidade ñ/f20.swf"} << false << 2 << ""
-                            << "non se esperaba «Unidade ñ/f20.swf»";
-    QTest::newRow("after --") << QStringList{"quelmorin", "--", "--help"} << false << 2 << ""
-                              << "non se esperaba «--help»";
     QTest::newRow("value to a switch")
         << QStringList{"quelmorin", "--help=yes"} << false << 2 << "" << usage;
     // Qt's own, read by the application object later.
@@ -90,6 +89,104 @@ void TestCommandLine::parse_data() {
         << QStringList{"quelmorin", "-display"} << false << 2 << "" << usage;
 }
 
+// The unit's folder, to open or to check, and the built-in unit written out: what each
+// asks of the program, and the folders refused before any window.
+void TestCommandLine::unitOptions_data() {
+    QTest::addColumn<QStringList>("arguments");  // "DIR" stands for an existing folder
+    QTest::addColumn<QString>("error");          // a part of standard error; empty: runs
+    QTest::addColumn<QString>("unitFolder");
+    QTest::addColumn<QString>("checkFolder");
+    QTest::addColumn<QString>("exportFolder");
+    QTest::addColumn<bool>("noSong");
+
+    QTest::newRow("a folder") << QStringList{"DIR"} << ""
+                              << "DIR"
+                              << ""
+                              << "" << false;
+    QTest::newRow("a folder after --") << QStringList{"--", "DIR"} << ""
+                                       << "DIR"
+                                       << ""
+                                       << "" << false;
+    QTest::newRow("a folder without music") << QStringList{"--sen-musica", "DIR"} << ""
+                                            << "DIR"
+                                            << ""
+                                            << "" << true;
+    QTest::newRow("no music alone") << QStringList{"--sen-musica"} << ""
+                                    << ""
+                                    << ""
+                                    << "" << true;
+    QTest::newRow("check") << QStringList{"--comprobar", "DIR"} << ""
+                           << ""
+                           << "DIR"
+                           << "" << false;
+    QTest::newRow("check joined") << QStringList{"--comprobar=DIR"} << ""
+                                  << ""
+                                  << "DIR"
+                                  << "" << false;
+    QTest::newRow("export to a new folder") << QStringList{"--exportar-unidade", "DIR/nova ñ"} << ""
+                                            << ""
+                                            << ""
+                                            << "DIR/nova ñ" << false;
+    QTest::newRow("missing folder")
+        << QStringList{"DIR/non-hai"} << "non existe o cartafol «DIR/non-hai»."
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("a file, not a folder")
+        << QStringList{"DIR/f20.swf"} << "«DIR/f20.swf» non é un cartafol"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("check a missing folder")
+        << QStringList{"--comprobar", "DIR/non-hai"} << "non existe o cartafol"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("check without a folder")
+        << QStringList{"--comprobar"} << "Escribe «quelmorin --help»"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("two folders") << QStringList{"DIR", "DIR"}
+                                 << "non se esperaba «DIR»: ábrese unha soa unidade."
+                                 << ""
+                                 << ""
+                                 << "" << false;
+    QTest::newRow("check and open") << QStringList{"--comprobar", "DIR", "DIR"} << "van cada un só"
+                                    << ""
+                                    << ""
+                                    << "" << false;
+    QTest::newRow("check and export")
+        << QStringList{"--comprobar", "DIR", "--exportar-unidade", "DIR"} << "van cada un só"
+        << ""
+        << ""
+        << "" << false;
+}
+
+void TestCommandLine::unitOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QFile(dir.filePath("f20.swf")).open(QIODevice::WriteOnly));
+    const auto real = [&dir](QString text) { return text.replace("DIR", dir.path()); };
+    for (QString& argument : arguments) argument = real(argument);
+
+    const command_line::Outcome outcome = command_line::parse(QStringList{"quelmorin"} + arguments);
+    QVERIFY2(outcome.error.contains(real(error)), qPrintable(outcome.error));
+    QCOMPARE(outcome.run, error.isEmpty());
+    if (!outcome.run) {
+        QCOMPARE(outcome.exitCode, command_line::UsageError);
+        return;
+    }
+    QFETCH(QString, unitFolder);
+    QFETCH(QString, checkFolder);
+    QFETCH(QString, exportFolder);
+    QCOMPARE(outcome.options.unitFolder, real(unitFolder));
+    QCOMPARE(outcome.options.checkFolder, real(checkFolder));
+    QCOMPARE(outcome.options.exportFolder, real(exportFolder));
+    QTEST(outcome.options.noSongAtStart, "noSong");
+}
+
 void TestCommandLine::parse() {
     QFETCH(QStringList, arguments);
     QFETCH(bool, run);
@@ -109,9 +206,12 @@ void TestCommandLine::parse() {
 // Each option in the help once, its names aligned with the others', and none of Qt's.
 void TestCommandLine::helpListsEveryOption() {
     const QString help = command_line::parse({"quelmorin", "--help"}).output;
-    const QStringList entries{"  -h, --help", "  -v, --version", "  --escala <factor>"};
-    const QStringList texts{"Mostra esta axuda e sae.", "Mostra a versión do programa e sae.",
-                            "Escala do deseño: 1 para"};
+    const QStringList entries{
+        "  -h, --help",   "  -v, --version",          "  --escala <factor>",
+        "  --sen-musica", "  --comprobar <cartafol>", "  --exportar-unidade <cartafol>"};
+    const QStringList texts{"Mostra esta axuda e sae.",       "Mostra a versión do programa e sae.",
+                            "Escala do deseño: 1 para",       "Non toca a música de fondo",
+                            "Comproba a unidade do cartafol", "Escribe no cartafol a descrición"};
     QList<qsizetype> columns;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const qsizetype at = help.indexOf(u'\n' + entries[i]);
