@@ -23,3 +23,6 @@ foreach(_scale 1.394 1.975 2.646)
   set_tests_properties(test_text_fit_at_${_scale} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${_scale}")
 endforeach()
+# Which unit opens: the program's folder, the installed units, the chooser among several.
+quelmorin_test(test_unit_choice SOURCES test_unit_choice.cpp
+               LIBS quelmorin_app quelmorin_platform_recording)

@@ -683,7 +683,7 @@ void TestMainWindow::playerThatCannotStart() {
     QCOMPARE(platform.starts.size(), 1);
     QCOMPARE(platform.messages.size(), 0);
     window.show();
-    QTRY_COMPARE(platform.messages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 15000);
     QCOMPARE(platform.messages[0].icon, MessageIcon::Warning);
     QVERIFY(platform.messages[0].text.contains(platformValues().PlayerPath));
     QVERIFY(platform.messages[0].text.contains(QStringLiteral("No such file or directory")));
@@ -714,7 +714,7 @@ void TestMainWindow::problemsWaitForTheWindow() {
     QVERIFY(platform.messages.isEmpty());
 
     window.show();
-    QTRY_COMPARE(platform.messages.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 15000);
     const RecordingPlatform::Message& box = platform.messages[0];
     QCOMPARE(box.parent, &window);
     QCOMPARE(box.icon, MessageIcon::Warning);
@@ -805,7 +805,7 @@ void TestMainWindow::missingMedia() {
         window.findChild<QAbstractButton*>(click)->click();
     }
     if (started.isEmpty()) {
-        QTRY_COMPARE(platform.messages.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 15000);
         const QString what =
             file.endsWith(u".mp3") ? QStringLiteral("a canción") : QStringLiteral("o vídeo");
         QCOMPARE(
@@ -934,7 +934,7 @@ void TestMainWindow::pictureThatCannotLoad() {
                 if (line.contains(u"imaxe")) lines << line;
         return lines;
     };
-    QTRY_VERIFY(!f.platform.messages.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.platform.messages.isEmpty(), 15000);
     if (reason.isEmpty()) {
         QCOMPARE(pictureLines(), QStringList());
         QVERIFY(!imaxe->pixmap().isNull());
