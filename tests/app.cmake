@@ -26,3 +26,6 @@ endforeach()
 # Which unit opens: the program's folder, the installed units, the chooser among several.
 quelmorin_test(test_unit_choice SOURCES test_unit_choice.cpp
                LIBS quelmorin_app quelmorin_platform_recording)
+# The built-in unit written out as a folder and read back: the same window, to the pixel.
+quelmorin_test(test_exported_unit SOURCES test_exported_unit.cpp window_fixture.h
+               LIBS ${_window_libs})
