@@ -103,11 +103,8 @@ std::unique_ptr<TestExportedUnit::Pair> TestExportedUnit::makePair() const {
     pair->readPlatform.appDir = m_exported.filePath(QStringLiteral("program"));
     pair->builtIn = std::make_unique<MainWindow>(unit::lumbral(), pair->builtInPlatform);
     pair->read = std::make_unique<MainWindow>(*m_read, pair->readPlatform);
-    for (MainWindow* w : {pair->builtIn.get(), pair->read.get()}) {
-        w->Form_Load();
-        w->show();
-        if (!QTest::qWaitForWindowExposed(w)) return {};
-    }
+    pair->builtIn->Form_Load();
+    pair->read->Form_Load();
     return pair;
 }
 
@@ -115,8 +112,17 @@ void TestExportedUnit::firstScreenToThePixel() {
     const std::unique_ptr<Pair> pair = makePair();
     QVERIFY(pair);
     QCOMPARE(pair->read->size(), pair->builtIn->size());
-    const QImage builtIn = pair->builtIn->grab().toImage();
-    const QImage read = pair->read->grab().toImage();
+    // Each as the active window, as a start shows it: the first button has the focus ring.
+    const auto shown = [](MainWindow& window) {
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window, 15000)) return QImage();
+        const QImage image = window.grab().toImage();
+        window.hide();
+        return image;
+    };
+    const QImage builtIn = shown(*pair->builtIn);
+    const QImage read = shown(*pair->read);
+    QVERIFY(!builtIn.isNull() && !read.isNull());
     QCOMPARE(read.size(), builtIn.size());
     for (int y = 0; y < read.height(); ++y)
         for (int x = 0; x < read.width(); ++x)
