@@ -1,5 +1,7 @@
 #include "quiz/quiz_file.h"
 
+#include <QRegularExpression>
+
 #include "quiz/flash_movie.h"
 #include "quiz/gift.h"
 
@@ -24,7 +26,8 @@ QString nameInFolder(const QString& quizPath) {
     QString name = quizPath;
     name.replace(u'\\', u'/');
     if (name.size() >= 2 && name[0].isLetter() && name[0].unicode() < 128 && name[1] == u':')
-        name = u"drive_"_qs + name[0].toLower() + u'/' + name.mid(2);
+        name = u"drive_"_qs + name[0].toLower() + u'/' +
+               name.mid(2).remove(QRegularExpression(u"^/+"_qs));
     return name;
 }
 
