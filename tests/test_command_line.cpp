@@ -1,9 +1,13 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/command_line.h"
+#include "unit/unit.h"
 
 namespace {
 
@@ -28,6 +32,7 @@ private slots:
     void helpListsEveryOption();
     void program_data();
     void program();
+    void exportThenCheck();
 };
 
 void TestCommandLine::parse_data() {
@@ -263,6 +268,78 @@ void TestCommandLine::program() {
     QCOMPARE(program.exitCode(), exitCode);
     QVERIFY2(matches(out, output, &QString::startsWith), qPrintable(out));
     QVERIFY2(matches(err, error, &QString::startsWith), qPrintable(err));
+}
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// The real program with no display at all, as a check in a terminal or a script runs it.
+Run runProgram(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUELMORIN_PROGRAM), arguments);
+    Run run;
+    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit) return run;
+    run.exitCode = program.exitCode();
+    run.out = QString::fromUtf8(program.readAllStandardOutput());
+    run.err = QString::fromUtf8(program.readAllStandardError());
+    return run;
+}
+
+}  // namespace
+
+// The built-in unit written out, with the demo's files beside it, checks clean; a teacher's
+// mistakes each give a line with the file, and a line and column where there is one.
+void TestCommandLine::exportThenCheck() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Unidade ñ"));
+    Run run = runProgram({QStringLiteral("--exportar-unidade"), folder});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo(QDir(folder).filePath(QStringLiteral("unidade.toml"))).isFile());
+
+    const QDir programDir = QFileInfo(QStringLiteral(QUELMORIN_PROGRAM)).absoluteDir();
+    for (const QString& name : unit::lumbral().files())
+        QVERIFY2(QFile::copy(programDir.filePath(name), QDir(folder).filePath(name)),
+                 qPrintable(name));
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("drive_c/Veltarin")));
+    QVERIFY(QFile::copy(programDir.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")),
+                        QDir(folder).filePath(QStringLiteral("drive_c/Veltarin/f20.swf"))));
+    run = runProgram({QStringLiteral("--comprobar"), folder});
+    QVERIFY2(run.exitCode == 0 && run.out.isEmpty(), qPrintable(run.out + run.err));
+
+    // A video gone, a misspelt key at the end, a quiz that is no movie.
+    QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("Merlo.flv"))));
+    QFile description(QDir(folder).filePath(QStringLiteral("unidade.toml")));
+    QVERIFY(description.open(QIODevice::Append));
+    description.write("\ncancion_ao_comezoo = false\n");
+    description.close();
+    QFile quiz(QDir(folder).filePath(QStringLiteral("drive_c/Veltarin/f20.swf")));
+    QVERIFY(quiz.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    quiz.write("<html></html>");
+    quiz.close();
+    run = runProgram({QStringLiteral("--comprobar"), folder});
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    const QRegularExpression located(QStringLiteral("^[^:]+(:\\d+:\\d+)?: \\S"));
+    for (const QString& line : lines) QVERIFY2(located.match(line).hasMatch(), qPrintable(line));
+    const auto has = [&lines](const QRegularExpression& pattern) {
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString& line) { return pattern.match(line).hasMatch(); });
+    };
+    QVERIFY2(has(QRegularExpression(QStringLiteral("Merlo\\.flv"))), qPrintable(run.out));
+    QVERIFY2(
+        has(QRegularExpression(QStringLiteral("^unidade\\.toml:\\d+:\\d+: .*cancion_ao_comezoo"))),
+        qPrintable(run.out));
+    QVERIFY2(has(QRegularExpression(QStringLiteral("f20\\.swf: non é unha película Flash"))),
+             qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
