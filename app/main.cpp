@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 
@@ -73,7 +74,9 @@ int main(int argc, char* argv[]) {
     if (instance.handOver()) return 0;
 
     const std::unique_ptr<Platform> platform = makeDesktopPlatform();
-    QString folder = options.unitFolder;
+    // The player runs in a folder of its own choosing: the unit's paths are whole ones.
+    QString folder =
+        options.unitFolder.isEmpty() ? QString() : QFileInfo(options.unitFolder).absoluteFilePath();
     if (folder.isEmpty()) {
         bool quit = false;
         folder = unit_choice::unitToOpen(platform->applicationDirectory(), &quit);
