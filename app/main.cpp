@@ -74,7 +74,7 @@ int main(int argc, char* argv[]) {
     if (instance.handOver()) return 0;
 
     const std::unique_ptr<Platform> platform = makeDesktopPlatform();
-    // The player runs in a folder of its own choosing: the unit's paths are whole ones.
+    // Whole paths, whatever folder the player later runs in.
     QString folder =
         options.unitFolder.isEmpty() ? QString() : QFileInfo(options.unitFolder).absoluteFilePath();
     if (folder.isEmpty()) {
