@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/controls.h"
 #include "app/picture_file.h"
@@ -296,6 +297,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::showPendingProblems() {
     if (m_pendingProblems.isEmpty()) return;
+    // Until the window is on the screen at its size, a box would be placed by its former one.
+    if (windowHandle() && !windowHandle()->isExposed()) {
+        QTimer::singleShot(50, this, &MainWindow::showPendingProblems);
+        return;
+    }
     const QStringList problems = std::exchange(m_pendingProblems, {});
     QString text = problems.first();
     if (problems.size() > 1)
