@@ -28,12 +28,10 @@ QList<QCommandLineOption> ownOptions() {
          u"factor"_qs},
         {{u"sen-musica"_qs}, u"Non toca a música de fondo ao comezar."_qs},
         {{u"comprobar"_qs},
-         u"Comproba a unidade do cartafol sen abrir a xanela e escribe cada problema nunha "
-         "liña; sae con 0 se non hai ningún."_qs,
+         u"Comproba a unidade sen abrir a xanela: un problema por liña."_qs,
          u"cartafol"_qs},
         {{u"exportar-unidade"_qs},
-         u"Escribe no cartafol a descrición e os textos da unidade propia do programa, sen "
-         "os ficheiros multimedia, como modelo dunha unidade nova."_qs,
+         u"Escribe a descrición e os textos da unidade propia, sen multimedia."_qs,
          u"cartafol"_qs},
     };
 }

@@ -216,7 +216,7 @@ void TestCommandLine::helpListsEveryOption() {
         "  --sen-musica", "  --comprobar <cartafol>", "  --exportar-unidade <cartafol>"};
     const QStringList texts{"Mostra esta axuda e sae.",       "Mostra a versión do programa e sae.",
                             "Escala do deseño: 1 para",       "Non toca a música de fondo",
-                            "Comproba a unidade do cartafol", "Escribe no cartafol a descrición"};
+                            "Comproba a unidade sen abrir", "Escribe a descrición e os textos"};
     QList<qsizetype> columns;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const qsizetype at = help.indexOf(u'\n' + entries[i]);
