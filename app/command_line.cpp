@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "app/screen_scale.h"
@@ -25,6 +26,13 @@ QList<QCommandLineOption> ownOptions() {
          u"Escala do deseño: 1 para o seu tamaño propio, ata 8, ou auto para encher a pantalla "
          "(tamén QUELMORIN_SCALE)."_qs,
          u"factor"_qs},
+        {{u"sen-musica"_qs}, u"Non toca a música de fondo ao comezar."_qs},
+        {{u"comprobar"_qs},
+         u"Comproba a unidade sen abrir a xanela: un problema por liña."_qs,
+         u"cartafol"_qs},
+        {{u"exportar-unidade"_qs},
+         u"Escribe a descrición e os textos da unidade propia, sen multimedia."_qs,
+         u"cartafol"_qs},
     };
 }
 
@@ -49,9 +57,10 @@ QString helpText() {
         width = qMax(width, entry.size());
     }
     QString text =
-        u"Uso: %1 [opción]\n\n"
-        "Quelmorin %2: a unidade didáctica «Lumbral», sobre o escritor Bremondo,\n"
-        "nunha xanela. Le os ficheiros da unidade do cartafol onde está o programa.\n\n"
+        u"Uso: %1 [opción] [cartafol]\n\n"
+        "Quelmorin %2: unha unidade didáctica nunha xanela; a propia é «Lumbral»,\n"
+        "sobre o escritor Bremondo. Abre a unidade do cartafol indicado; sen el, a do\n"
+        "cartafol do programa ou unha das instaladas en quelmorin/unidades.\n\n"
         "Opcións:\n"_qs.arg(Program, version());
     for (qsizetype i = 0; i < options.size(); ++i)
         text += u"  "_qs + left[i].leftJustified(width + 2) + options[i].description() + u'\n';
@@ -74,6 +83,14 @@ Outcome refuse(const QString& why) {
     outcome.exitCode = UsageError;
     outcome.error = u"%1: %2\nEscribe «%1 --help» para ver as opcións.\n"_qs.arg(Program, why);
     return outcome;
+}
+
+// Why `path` cannot be a unit's folder; empty when it can.
+QString notAFolder(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return u"non existe o cartafol «%1»."_qs.arg(path);
+    if (!info.isDir()) return u"«%1» non é un cartafol: unha unidade é un cartafol."_qs.arg(path);
+    return {};
 }
 
 Outcome done(const QString& text) {
@@ -114,10 +131,29 @@ Outcome parse(const QStringList& arguments) {
         if (!scale::parseFactor(value, &outcome.options.scale))
             return refuse(u"escala non válida «%1»: un número de 1 a 8, ou auto."_qs.arg(value));
     }
-    // The unit is the folder of the program: there is nothing to open by name.
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(u"non se esperaba «%1»: o programa non abre ficheiros."_qs.arg(
-            parser.positionalArguments().first()));
+    if (parser.isSet(u"sen-musica"_qs)) outcome.options.noSongAtStart = true;
+    if (parser.isSet(u"comprobar"_qs)) {
+        outcome.options.checkFolder = parser.value(u"comprobar"_qs);
+        if (const QString why = notAFolder(outcome.options.checkFolder); !why.isEmpty())
+            return refuse(why);
+    }
+    if (parser.isSet(u"exportar-unidade"_qs))
+        outcome.options.exportFolder = parser.value(u"exportar-unidade"_qs);
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        return refuse(u"non se esperaba «%1»: ábrese unha soa unidade."_qs.arg(positional[1]));
+    if (!positional.isEmpty()) {
+        outcome.options.unitFolder = positional.first();
+        if (const QString why = notAFolder(outcome.options.unitFolder); !why.isEmpty())
+            return refuse(why);
+    }
+    const int tasks = int(!outcome.options.checkFolder.isEmpty()) +
+                      int(!outcome.options.exportFolder.isEmpty()) +
+                      int(!outcome.options.unitFolder.isEmpty());
+    if (tasks > 1)
+        return refuse(
+            u"--comprobar, --exportar-unidade e un cartafol para abrir van cada un "
+            "só."_qs);
     return outcome;
 }
 

@@ -11,7 +11,11 @@ namespace command_line {
 // What the options ask of the window. An option that changes how the program runs adds
 // its field here and its entry in command_line.cpp.
 struct Options {
-    double scale = -1;  // --escala, as scale::parseFactor reads it; -1 when not given
+    double scale = -1;           // --escala, as scale::parseFactor reads it; -1 when not given
+    QString unitFolder;          // the unit to open, as given; empty: looked for
+    QString checkFolder;         // --comprobar: the unit to check, with no window
+    QString exportFolder;        // --exportar-unidade: where the built-in unit is written
+    bool noSongAtStart = false;  // --sen-musica
 };
 
 struct Outcome {

@@ -1,20 +1,67 @@
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cstdio>
 
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
+#include "app/unit_check.h"
+#include "app/unit_choice.h"
 #include "app/when_idle.h"
 #include "platform/platform.h"
+#include "unit/description.h"
 #include "unit/unit.h"
 
 // Long enough for the window to settle and for a pupil's first clicks.
 constexpr int QuizWarmUpQuietMs = 1500;
 
+namespace {
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+// The unit's problems, as the check prints them and the boxes list them.
+QStringList described(const QList<unit::Problem>& problems) {
+    QStringList lines;
+    for (const unit::Problem& problem : problems) lines << unit::describe(problem);
+    return lines;
+}
+
+// --comprobar: the texts are measured in the window's fonts, so the application draws, but
+// on no screen.
+int checkFolder(int& argc, char* argv[], const QString& folder) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication app(argc, argv);
+    const unit::ReadUnit read = unit::readUnitFolder(folder);
+    QList<unit::Problem> problems = read.problems;
+    if (read.unit) problems += unit_check::check(*read.unit, folder);
+    for (const QString& line : described(problems)) print(stdout, line + u'\n');
+    return problems.isEmpty() ? 0 : 1;
+}
+
+int exportBuiltIn(int& argc, char* argv[], const QString& folder) {
+    const QCoreApplication app(argc, argv);
+    const QString why = unit::exportUnitFolder(unit::lumbral(), folder);
+    if (why.isEmpty()) return 0;
+    print(stderr, QStringLiteral("quelmorin: non se puido escribir a unidade en «%1»: %2\n")
+                      .arg(QDir::toNativeSeparators(folder), why));
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
     const command_line::Outcome command = command_line::parse(command_line::fromArgv(argc, argv));
     if (!command.run) return command_line::finish(command);
-    if (command.options.scale >= 0) scale::requestFactor(command.options.scale);
+    const command_line::Options& options = command.options;
+    if (!options.checkFolder.isEmpty()) return checkFolder(argc, argv, options.checkFolder);
+    if (!options.exportFolder.isEmpty()) return exportBuiltIn(argc, argv, options.exportFolder);
+    if (options.scale >= 0) scale::requestFactor(options.scale);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quelmorin"));
@@ -27,9 +74,23 @@ int main(int argc, char* argv[]) {
     if (instance.handOver()) return 0;
 
     const std::unique_ptr<Platform> platform = makeDesktopPlatform();
-    MainWindow window(unit::lumbral(), *platform);
+    // Whole paths, whatever folder the player later runs in.
+    QString folder =
+        options.unitFolder.isEmpty() ? QString() : QFileInfo(options.unitFolder).absoluteFilePath();
+    if (folder.isEmpty()) {
+        bool quit = false;
+        folder = unit_choice::unitToOpen(platform->applicationDirectory(), &quit);
+        if (quit) return 0;
+    }
+    std::optional<unit_choice::Opened> opened = unit_choice::open(folder, *platform);
+    if (!opened) return 1;
+    unit::Unit& unit = opened->unit;
+    if (options.noSongAtStart) unit.songAtStart = false;
+
+    MainWindow window(unit, *platform);
     const scale::ScreenScaler scaler(window, scale::requestedFactor());
     instance.listen(&window);
+    window.reportProblems(opened->problems);
     window.Form_Load();
     window.showMaximized();
     // The quiz's engine loads while the pupil reads, unseen, so that the first visit to

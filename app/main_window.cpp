@@ -4,17 +4,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QShortcut>
 #include <QSvgRenderer>
+#include <QTimer>
+#include <QWindow>
 
 #include "app/controls.h"
 #include "app/picture_file.h"
 #include "media/player.h"
 #include "quiz/quiz_host.h"
 #include "unit/body_text.h"
+#include "unit/description.h"
 
 namespace {
 
@@ -116,8 +121,11 @@ void MainWindow::buildControls() {
                 break;
             }
             case ControlKind::QuizHost:
-                w = new QuizHost(quizDesignSettings(m_unit), m_platform.applicationDirectory(),
+                Preguntas =
+                    new QuizHost(quizDesignSettings(m_unit), m_platform.applicationDirectory(),
                                  platformValues().moduleSuffix, this);
+                if (!m_unit.folder.isEmpty()) Preguntas->setUnitFolder(m_unit.folder);
+                w = Preguntas;
                 w->setAccessibleName(QuizName);
                 break;
         }
@@ -222,26 +230,27 @@ std::function<void()> MainWindow::handler(const QString& name) {
     return {};
 }
 
-QString MainWindow::unitFile(const QString& name) const {
-    return form.AppDir + platformValues().DirSeparator + name;
+// The built-in unit's files are beside the program.
+QString MainWindow::unitFolder() const {
+    return m_unit.folder.isEmpty() ? form.AppDir : m_unit.folder;
 }
 
 void MainWindow::Form_Load() {
     form.RuleLine = body::rule(34);
     form.LongRuleLine = form.RuleLine + body::rule(3);
     form.AppDir = m_platform.applicationDirectory();
-    startSong();
-    form.PhotoPath = unitFile(m_unit.photo);
-    form.MusicPicturePath = unitFile(m_unit.musicPicture);
-    form.VelkPicturePath = unitFile(m_unit.logo);
+    if (m_unit.songAtStart) startSong();
     Preguntas->setVisible(false);
     Actividade->setVisible(false);
     setShown(m_videos, false);
     setShown(WriterMenu, false);
     Contido->setVisible(false);
-    if (const QPixmap p = loadPicture(form.PhotoPath); !p.isNull()) Imaxe->setPicture(p);
-    if (const QPixmap p = loadPicture(form.MusicPicturePath); !p.isNull()) Musica->setPicture(p);
-    if (const QPixmap p = loadPicture(form.VelkPicturePath); !p.isNull()) Velk->setPicture(p);
+    if (const QPixmap p = loadPicture(m_unit.photo, &form.PhotoPath); !p.isNull())
+        Imaxe->setPicture(p);
+    if (const QPixmap p = loadPicture(m_unit.musicPicture, &form.MusicPicturePath); !p.isNull())
+        Musica->setPicture(p);
+    if (const QPixmap p = loadPicture(m_unit.logo, &form.VelkPicturePath); !p.isNull())
+        Velk->setPicture(p);
     Presenta->setCaption(m_unit.titleText);
     // The quiz holds the lowest tab index but is hidden, so the focus starts at the top.
     if (!m_sections.isEmpty()) m_sections.first()->setFocus();
@@ -253,23 +262,53 @@ void MainWindow::setShown(const QList<GraphicalButton*>& controls, bool shown) {
 
 // A picture that cannot be read is reported by name and comes back empty; the program
 // carries on with its image left blank. Something other than a file in its place counts
-// as no file, and one cut short as unreadable.
-QPixmap MainWindow::loadPicture(const QString& path) {
-    const PictureFile picture = readPictureFile(path);
+// as no file, and one cut short as unreadable. `path` is where it was looked for.
+QPixmap MainWindow::loadPicture(const QString& name, QString* path) {
+    const unit::FoundFile found = unit::findUnitFile(unitFolder(), name);
+    *path = found.path.isEmpty() ? unitFolder() + platformValues().DirSeparator + name : found.path;
+    const PictureFile picture =
+        found.path.isEmpty() ? PictureFile{{}, found.problem ? found.problem->message : QString()}
+                             : readPictureFile(found.path);
     if (!picture.problem.isEmpty())
-        m_platform.showMessage(
-            this, MessageIcon::Warning, ProgramTitle,
-            QStringLiteral("Non se puido cargar a imaxe «%1»: %2.").arg(path, picture.problem));
+        reportProblems(
+            {QStringLiteral("Non se puido cargar a imaxe «%1»: %2.").arg(*path, picture.problem)});
     return QPixmap::fromImage(picture.image);
 }
 
 void MainWindow::reportStartFailure(const QString& program, const QString& reason) {
-    m_platform.showMessage(
-        this, MessageIcon::Warning, ProgramTitle,
-        QStringLiteral("Non se puido iniciar o reprodutor multimedia «%1»: %2.\n\n"
-                       "Os textos da unidade seguen dispoñibles; os vídeos e a música "
-                       "precisan o reprodutor.")
-            .arg(program, reason));
+    reportProblems({QStringLiteral("Non se puido iniciar o reprodutor multimedia «%1»: %2.\n\n"
+                                   "Os textos da unidade seguen dispoñibles; os vídeos e a música "
+                                   "precisan o reprodutor.")
+                        .arg(program, reason)});
+}
+
+void MainWindow::reportProblems(const QStringList& problems) {
+    m_pendingProblems += problems;
+    if (m_shown) showPendingProblems();
+}
+
+// Once the window is there, so that the box stands above it, never over a black screen.
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    QTimer::singleShot(0, this, &MainWindow::showPendingProblems);
+}
+
+void MainWindow::showPendingProblems() {
+    if (m_pendingProblems.isEmpty()) return;
+    // Until the window is on the screen at its size, a box would be placed by its former one.
+    if (windowHandle() && !windowHandle()->isExposed()) {
+        QTimer::singleShot(50, this, &MainWindow::showPendingProblems);
+        return;
+    }
+    const QStringList problems = std::exchange(m_pendingProblems, {});
+    QString text = problems.first();
+    if (problems.size() > 1)
+        text = QStringLiteral("Hai %1 problemas coa unidade:\n\n\u2022 %2")
+                   .arg(problems.size())
+                   .arg(problems.join(u"\n\u2022 "_qs));
+    m_platform.showMessage(this, MessageIcon::Warning, ProgramTitle, text);
 }
 
 void MainWindow::Invisible() {
@@ -406,6 +445,9 @@ void MainWindow::Video_Click(int index) {
     Preguntas->setVisible(false);
     Actividade->setVisible(false);
     setShown(m_videos, false);
+    if (const QString missing = missingMedia(m_unit.videos[index].file, u"o vídeo"_qs);
+        !missing.isEmpty())
+        return reportProblems({missing});
     StartPlayer(m_unit.videos[index].file, PlayerWindowStyle::NormalFocus);
 }
 
@@ -420,8 +462,19 @@ void MainWindow::Musica_Click() {
 }
 
 void MainWindow::startSong() {
+    if (const QString missing = missingMedia(m_unit.song, u"a canción"_qs); !missing.isEmpty())
+        return reportProblems({missing});
     m_songPid = StartPlayer(m_unit.song, PlayerWindowStyle::MinimizedNoFocus).pid;
     m_songStarted.start();
+}
+
+// The player would start on a file that is not there and say so in its own words: the
+// program says which file and where, and starts nothing. Empty when the file is there.
+QString MainWindow::missingMedia(const QString& name, const QString& what) const {
+    const QString path = unit::findUnitFile(unitFolder(), name).path;
+    if (!path.isEmpty() && QFileInfo(path).isFile()) return {};
+    return QStringLiteral("Non se atopa %1 «%2» no cartafol «%3».")
+        .arg(what, name, QDir::toNativeSeparators(unitFolder()));
 }
 
 // The close request cannot reach a song player whose window is not there yet, and a restart
@@ -436,7 +489,12 @@ void MainWindow::endStartingSong() {
 // The program and the media path are handed over as separate arguments, never as one text
 // to re-split, so blanks in either can neither break the path nor start another program.
 StartResult MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowStyle windowStyle) {
-    const ProcessStart start = player::playerStart(form.AppDir, mediaFileName, windowStyle);
+    // The name as the folder spells it, which may differ in case or normalisation.
+    const QString found = unit::findUnitFile(unitFolder(), mediaFileName).path;
+    const QFileInfo file(found);
+    const ProcessStart start = found.isEmpty()
+                                   ? player::playerStart(unitFolder(), mediaFileName, windowStyle)
+                                   : player::playerStart(file.path(), file.fileName(), windowStyle);
     form.PlayerCommand = player::commandLine(start);
     StartResult result = m_platform.startProcess(start);
     if (!result.started) reportStartFailure(start.program, result.error);

@@ -50,6 +50,10 @@ public:
     // Start-up, run once before the window is first shown.
     void Form_Load();
 
+    // Problems for the user, shown once the window is: all that came before it in one box
+    // above it, each later one in a box of its own.
+    void reportProblems(const QStringList& problems);
+
     // Screen reset: hides the content controls and closes one player window.
     void Invisible();
 
@@ -91,16 +95,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildControls();
     void connectHandlers();
-    QPixmap loadPicture(const QString& path);
-    QString unitFile(const QString& name) const;
+    QPixmap loadPicture(const QString& name, QString* path);
+    QString unitFolder() const;
+    void showPendingProblems();
     static void setShown(const QList<GraphicalButton*>& controls, bool shown);
     void reportStartFailure(const QString& program, const QString& reason);
     GraphicalButton* quizButton() const;
     void startSong();
+    QString missingMedia(const QString& name, const QString& what) const;
     void endStartingSong();
 
     const unit::Unit& m_unit;
@@ -111,6 +118,8 @@ private:
     bool m_pressOnSurface = false;
     bool m_exiting = false;
     int m_designLeft = 0;
+    bool m_shown = false;
+    QStringList m_pendingProblems;
     // The song player last started, and since when.
     qint64 m_songPid = 0;
     QElapsedTimer m_songStarted;

@@ -7,8 +7,12 @@
 //    for the first visit after the window has been idle and for later visits, with the
 //    memory of the program and its web engine processes before and after the visits.
 //
+//  - the unit's description: reading and checking it as a start does, for the built-in unit
+//    written out as a folder with the demo's files beside it, which must stay within 5 ms.
+//
 //   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--away MS]
-//                   [--no-screen] [--no-quiz] [--env NAME=VALUE]... [--program EXECUTABLE]
+//                   [--reads N] [--no-screen] [--no-quiz] [--no-unit]
+//                   [--env NAME=VALUE]... [--program EXECUTABLE]
 //
 // --away is how long the quiz is left between visits (elsewhere in the window), 0 for a
 // visit straight after the last.
@@ -19,11 +23,11 @@
 // it is red for two seconds from its first frame, then blue, so that a fresh start
 // shows apart from what a former visit left.
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRgb>
 #include <QTemporaryDir>
@@ -31,8 +35,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
+#include "app/unit_check.h"
 #include "test_x11_display.h"
+#include "unit/description.h"
 
 // After Qt, whose headers refuse names that Xlib defines as macros.
 #include <X11/Xlib.h>
@@ -282,6 +289,43 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
 }
 
 // The program beside its unit, with the test movie as the unit's quiz.
+// A start reads the description and checks the unit before it makes the window.
+void unitReading(const QString& program, int reads) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("lumbral"));
+    QProcess exporter;
+    exporter.start(program, {QStringLiteral("--exportar-unidade"), folder});
+    if (!exporter.waitForFinished(30000) || exporter.exitCode() != 0) {
+        std::fprintf(stderr, "the built-in unit could not be written out: %s\n",
+                     exporter.readAllStandardError().constData());
+        return;
+    }
+    const QDir demo = QFileInfo(QStringLiteral(BENCH_PROGRAM)).absoluteDir();
+    const QStringList files = unit::lumbral().files();
+    for (const QString& name : files)
+        QFile::link(demo.filePath(name), dir.filePath(u"lumbral/"_qs + name));
+    QDir(folder).mkpath(QStringLiteral("drive_c/Veltarin"));
+    QFile::link(demo.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")),
+                dir.filePath(QStringLiteral("lumbral/drive_c/Veltarin/f20.swf")));
+    QList<double> ms;
+    qsizetype problems = 0;
+    for (int i = 0; i < reads; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const unit::ReadUnit read = unit::readUnitFolder(folder);
+        if (read.unit) problems = unit_check::check(*read.unit, folder).size();
+        ms << t.nsecsElapsed() / 1e6;
+        if (!read.unit) {
+            std::fprintf(stderr, "the written-out unit could not be read\n");
+            return;
+        }
+    }
+    std::printf(
+        "reading and checking the description, median of %d: %.2f ms (first %.2f, "
+        "max %.2f; at most 5 ms), %lld problems\n",
+        reads, median(ms), ms.first(), *std::max_element(ms.begin(), ms.end()), qint64(problems));
+}
+
 QString programFolder(const QTemporaryDir& dir, const QString& otherProgram) {
     const QFileInfo exe(QStringLiteral(BENCH_PROGRAM));
     const QDir from = exe.absoluteDir();
@@ -299,7 +343,13 @@ QString programFolder(const QTemporaryDir& dir, const QString& otherProgram) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The check measures texts in the window's fonts; the environment the program gets is
+    // left as it is.
+    std::vector<char*> arguments(argv, argv + argc);
+    char platformOption[] = "-platform", offscreen[] = "offscreen";
+    arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
+    int count = int(arguments.size());
+    QGuiApplication app(count, arguments.data());
     const QStringList args = app.arguments();
     auto option = [&](const char* name, int fallback) {
         const qsizetype i = args.indexOf(QLatin1String(name));
@@ -307,7 +357,7 @@ int main(int argc, char* argv[]) {
     };
     const int pairs = option("--pairs", 11), starts = option("--starts", 3),
               visits = option("--visits", 6), idleMs = option("--idle", 3000),
-              awayMs = option("--away", 0);
+              awayMs = option("--away", 0), reads = option("--reads", 21);
 
     for (qsizetype i = 1; i + 1 < args.size(); ++i)
         if (args[i] == u"--env") programEnvironment << args[i + 1];
@@ -326,6 +376,7 @@ int main(int argc, char* argv[]) {
     const QString program =
         programFolder(folder, other > 0 && other + 1 < args.size() ? args[other + 1] : QString());
     std::printf("display %s, program %s\n", qPrintable(display.name()), BENCH_PROGRAM);
+    if (!args.contains(u"--no-unit"_qs)) unitReading(program, reads);
     if (!args.contains(u"--no-screen"_qs)) firstScreen(program, pairs);
     if (!args.contains(u"--no-quiz"_qs)) quiz(program, starts, visits, idleMs, awayMs);
     XCloseDisplay(x);

@@ -1,10 +1,12 @@
 # The program as it reaches a school: its command line, its install rules, the Debian package,
 # and the portable unit folder a teacher copies.
 #
-# The program reads its unit from the folder of its executable, so the program, its quiz view
-# and the unit stay together in one folder (component "unit"); the rest is what a desktop
-# needs to offer it (component "desktop"): the launcher on the PATH, the menu entry, the icon,
-# the AppStream data, the manual pages and the package's documents.
+# The program, its quiz view and the emulator stay together in one folder (component "unit");
+# the units a school gets are data folders of their own, found below the data folders
+# (component "units"); the rest is what a desktop needs to offer it (component "desktop"):
+# the launcher on the PATH, the menu entry, the icon, the AppStream data, the manual pages
+# and the package's documents. The portable unit folder is the program's folder with the
+# built-in unit's files beside it.
 
 set(QUELMORIN_DESKTOP_ID org.example.Quelmorin)
 set(QUELMORIN_UNIT_DESTINATION lib/quelmorin)
@@ -25,8 +27,25 @@ install(TARGETS quelmorin_quiz_view LIBRARY DESTINATION ${QUELMORIN_UNIT_DESTINA
         COMPONENT unit PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${QUELMORIN_RUFFLE_FILES} DESTINATION ${QUELMORIN_UNIT_DESTINATION}/ruffle
         COMPONENT unit)
-# The unit's files are those its description names, which the demo's manifest lists once the
-# build has made it ("kind<TAB>file[<TAB>title]" a line).
+
+# --- The units: /usr/share/quelmorin/unidades in the package ---------------------------------
+
+# A unit beside the program would be opened before any installed one: the package puts none
+# there, so the menu entry opens what the school installed. The built-in unit goes as a unit
+# folder like any other: its description written by the program, and the demo's files.
+set(QUELMORIN_UNITS_DESTINATION share/quelmorin/unidades)
+set(_lumbral ${CMAKE_CURRENT_BINARY_DIR}/unidades/lumbral)
+add_custom_command(
+  OUTPUT ${_lumbral}/unidade.toml
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${_lumbral}
+  COMMAND quelmorin --exportar-unidade ${_lumbral}
+  DEPENDS quelmorin
+  COMMENT "Writing the built-in unit's description"
+  VERBATIM)
+add_custom_target(quelmorin_lumbral_unit ALL DEPENDS ${_lumbral}/unidade.toml)
+install(DIRECTORY ${_lumbral} DESTINATION ${QUELMORIN_UNITS_DESTINATION} COMPONENT units)
+# The demo's files are those the unit's description names, which the demo's manifest lists
+# once the build has made it ("kind<TAB>file[<TAB>title]" a line).
 install(CODE "
   file(STRINGS \"${QUELMORIN_DEMO_MANIFEST}\" _lines ENCODING UTF-8)
   set(_files)
@@ -35,12 +54,19 @@ install(CODE "
     list(GET _fields 1 _name)
     list(APPEND _files \"${QUELMORIN_DEMO_DIR}/\${_name}\")
   endforeach()
-  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${QUELMORIN_UNIT_DESTINATION}\"
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${QUELMORIN_UNITS_DESTINATION}/lumbral\"
        TYPE FILE FILES \${_files})
-  " COMPONENT unit)
+  " COMPONENT units)
 install(FILES ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/f20.swf
               ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/LICENCE-DejaVu.txt
-        DESTINATION ${QUELMORIN_UNIT_DESTINATION}/drive_c/Veltarin COMPONENT unit)
+        DESTINATION ${QUELMORIN_UNITS_DESTINATION}/lumbral/drive_c/Veltarin COMPONENT units)
+# Every unit made only of data in unidades/, whatever folders are there.
+file(GLOB _units LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/unidades/*)
+foreach(_unit IN LISTS _units)
+  if(IS_DIRECTORY ${_unit})
+    install(DIRECTORY ${_unit} DESTINATION ${QUELMORIN_UNITS_DESTINATION} COMPONENT units)
+  endif()
+endforeach()
 
 # --- The desktop's part --------------------------------------------------------------------
 
@@ -111,8 +137,9 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quelmorin delivers the didactic unit Lumbr
 secondary-school pupils and their teacher, in Galician: the unit's sections,
 the writer's profile, seven videos and background music in the VLC media
 player, and an evaluation quiz.
-The program and its demo unit live in /usr/lib/quelmorin; the real unit's
-files, with the same names, replace the demo's.")
+The program lives in /usr/lib/quelmorin, and the units in
+/usr/share/quelmorin/unidades: the demo of Lumbral and the sample units. A
+teacher's own unit is a folder with a description, its texts and its media.")
 include(CPack)
 
 # --- The portable unit folder: cmake --build build --target unit-folder -----------------------
@@ -125,13 +152,30 @@ string(REPLACE ";" " " QUELMORIN_UNIT_FOLDER_APT "${QUELMORIN_UNIT_FOLDER_PACKAG
 # The unit's files come from the demo's manifest when the folder is written.
 set(QUELMORIN_UNIT_FOLDER_FILES "@UNIT_FILES@")
 configure_file(${_here}/LEEME.txt.in ${_out}/LEEME.txt @ONLY)
+# The package's copy names the files of the built-in unit too, as the folder's does.
+install(CODE "
+  file(STRINGS \"${QUELMORIN_DEMO_MANIFEST}\" _lines ENCODING UTF-8)
+  set(_names)
+  foreach(_line IN LISTS _lines)
+    string(REPLACE \"\\t\" \";\" _fields \"\${_line}\")
+    list(GET _fields 1 _name)
+    list(APPEND _names \${_name})
+  endforeach()
+  list(APPEND _names drive_c/Veltarin/f20.swf)
+  string(REPLACE \";\" \"\\n  \" _names \"\${_names}\")
+  file(READ \"${_out}/LEEME.txt\" _text)
+  string(REPLACE \"@UNIT_FILES@\" \"\${_names}\" _text \"\${_text}\")
+  file(WRITE \"${_out}/doc/LEEME.txt\" \"\${_text}\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/share/doc/quelmorin\" TYPE FILE
+       FILES \"${_out}/doc/LEEME.txt\")
+  " COMPONENT desktop)
 file(WRITE ${_out}/unit-folder-packages.txt "${QUELMORIN_UNIT_FOLDER_APT}\n")
 
 set(QUELMORIN_UNIT_FOLDER ${CMAKE_BINARY_DIR}/unit-folder/Quelmorin)
 set(QUELMORIN_UNIT_FOLDER_COMMAND
     ${CMAKE_COMMAND} -D BUILD_DIR=${CMAKE_BINARY_DIR} -D FOLDER=${QUELMORIN_UNIT_FOLDER}
     -D UNIT_DESTINATION=${QUELMORIN_UNIT_DESTINATION} -D README=${_out}/LEEME.txt
-    -D MANIFEST=${QUELMORIN_DEMO_MANIFEST}
+    -D MANIFEST=${QUELMORIN_DEMO_MANIFEST} -D DEMO_DIR=${QUELMORIN_DEMO_DIR}
     -P ${_here}/unit_folder.cmake)
 add_custom_target(unit-folder
   COMMAND ${QUELMORIN_UNIT_FOLDER_COMMAND}

@@ -1,8 +1,9 @@
-# Writes the portable unit folder afresh: the unit's part of the install, stripped, with a
-# LEEME.txt for the teacher. Run by the unit-folder target:
+# Writes the portable unit folder afresh: the program's part of the install, stripped, the
+# built-in unit's files from the demo beside it, and a LEEME.txt for the teacher. Run by the
+# unit-folder target:
 #   cmake -D BUILD_DIR=... -D FOLDER=... -D UNIT_DESTINATION=... -D README=... -D MANIFEST=...
-#         -P unit_folder.cmake
-foreach(var BUILD_DIR FOLDER UNIT_DESTINATION README MANIFEST)
+#         -D DEMO_DIR=... -P unit_folder.cmake
+foreach(var BUILD_DIR FOLDER UNIT_DESTINATION README MANIFEST DEMO_DIR)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "unit_folder.cmake: ${var} is not set")
   endif()
@@ -23,6 +24,11 @@ foreach(line IN LISTS lines)
   list(GET fields 1 name)
   list(APPEND names ${name})
 endforeach()
+foreach(name IN LISTS names)
+  file(COPY ${DEMO_DIR}/${name} DESTINATION ${FOLDER})
+endforeach()
+file(COPY ${DEMO_DIR}/drive_c/Veltarin/f20.swf ${DEMO_DIR}/drive_c/Veltarin/LICENCE-DejaVu.txt
+     DESTINATION ${FOLDER}/drive_c/Veltarin)
 list(APPEND names drive_c/Veltarin/f20.swf)
 string(REPLACE ";" "\n  " names "${names}")
 file(READ ${README} text)

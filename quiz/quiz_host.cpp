@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "quiz/flash_movie.h"
+#include "quiz/quiz_file.h"
 #include "quiz/quiz_view.h"
 #include "unit/unit_file.h"
 
@@ -164,6 +165,12 @@ void QuizHost::restart() {
                         .arg(m_settingsError));
     // Looked for afresh at every visit: the file may have been put in place meanwhile.
     m_moviePath = quizLocalPath(m_settings.movie(), m_programDir);
+    if (!m_unitFolder.isEmpty()) {
+        const unit::FoundFile found = quiz_file::find(m_settings.movie(), m_unitFolder);
+        if (found.problem)
+            return fail(u"Non se pode abrir o cuestionario: %1."_qs.arg(found.problem->message));
+        m_moviePath = found.path;
+    }
     if (const QString refusal = movieRefusal(m_moviePath); !refusal.isEmpty()) return fail(refusal);
     if (!playerInstalled())
         return fail(QStringLiteral("Non se atopa o emulador de Flash (Ruffle) en «%1».")

@@ -34,6 +34,9 @@ public:
              const QString& moduleSuffix, QWidget* parent = nullptr);
     ~QuizHost() override;
 
+    // For a unit of its own folder: the quiz file is a file of that folder.
+    void setUnitFolder(const QString& folder) { m_unitFolder = folder; }
+
     // The no-argument operation the evaluation section calls after showing the host:
     // the quiz starts again from its beginning, and the keyboard goes to it.
     void restart();
@@ -69,6 +72,7 @@ private:
     QString playerOptions() const;
 
     QString m_programDir;
+    QString m_unitFolder;
     QString m_moduleSuffix;
     flash::Settings m_settings;
     QString m_settingsError;

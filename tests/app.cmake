@@ -23,3 +23,13 @@ foreach(_scale 1.394 1.975 2.646)
   set_tests_properties(test_text_fit_at_${_scale} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${_scale}")
 endforeach()
+# Which unit opens: the program's folder, the installed units, the chooser among several.
+quelmorin_test(test_unit_choice SOURCES test_unit_choice.cpp
+               LIBS quelmorin_app quelmorin_platform_recording)
+# The built-in unit written out as a folder and read back: the same window, to the pixel.
+quelmorin_test(test_exported_unit SOURCES test_exported_unit.cpp window_fixture.h
+               LIBS ${_window_libs})
+# The unit's check beyond its files: a quiz that cannot be played, texts too long.
+quelmorin_test(test_unit_check SOURCES test_unit_check.cpp LIBS quelmorin_app)
+target_compile_definitions(test_unit_check PRIVATE QUELMORIN_DEMO_DIR="${QUELMORIN_DEMO_DIR}")
+add_dependencies(test_unit_check quelmorin_demo_unit)

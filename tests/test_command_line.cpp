@@ -1,8 +1,13 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/command_line.h"
+#include "unit/unit.h"
 
 namespace {
 
@@ -22,9 +27,12 @@ class TestCommandLine : public QObject {
 private slots:
     void parse_data();
     void parse();
+    void unitOptions_data();
+    void unitOptions();
     void helpListsEveryOption();
     void program_data();
     void program();
+    void exportThenCheck();
 };
 
 void TestCommandLine::parse_data() {
@@ -62,10 +70,6 @@ void TestCommandLine::parse_data() {
     QTest::newRow("unknown after a good one")
         << QStringList{"quelmorin", "-h", "-x"} << false << 2 << ""
         << "opción descoñecida «-x».";
-    QTest::newRow("a file") << QStringList{"quelmorin", "Unidade ñ/f20.swf"} << false << 2 << ""
-                            << "non se esperaba «Unidade ñ/f20.swf»";
-    QTest::newRow("after --") << QStringList{"quelmorin", "--", "--help"} << false << 2 << ""
-                              << "non se esperaba «--help»";
     QTest::newRow("value to a switch")
         << QStringList{"quelmorin", "--help=yes"} << false << 2 << "" << usage;
     // Qt's own, read by the application object later.
@@ -90,6 +94,104 @@ void TestCommandLine::parse_data() {
         << QStringList{"quelmorin", "-display"} << false << 2 << "" << usage;
 }
 
+// The unit's folder, to open or to check, and the built-in unit written out: what each
+// asks of the program, and the folders refused before any window.
+void TestCommandLine::unitOptions_data() {
+    QTest::addColumn<QStringList>("arguments");  // "DIR" stands for an existing folder
+    QTest::addColumn<QString>("error");          // a part of standard error; empty: runs
+    QTest::addColumn<QString>("unitFolder");
+    QTest::addColumn<QString>("checkFolder");
+    QTest::addColumn<QString>("exportFolder");
+    QTest::addColumn<bool>("noSong");
+
+    QTest::newRow("a folder") << QStringList{"DIR"} << ""
+                              << "DIR"
+                              << ""
+                              << "" << false;
+    QTest::newRow("a folder after --") << QStringList{"--", "DIR"} << ""
+                                       << "DIR"
+                                       << ""
+                                       << "" << false;
+    QTest::newRow("a folder without music") << QStringList{"--sen-musica", "DIR"} << ""
+                                            << "DIR"
+                                            << ""
+                                            << "" << true;
+    QTest::newRow("no music alone") << QStringList{"--sen-musica"} << ""
+                                    << ""
+                                    << ""
+                                    << "" << true;
+    QTest::newRow("check") << QStringList{"--comprobar", "DIR"} << ""
+                           << ""
+                           << "DIR"
+                           << "" << false;
+    QTest::newRow("check joined") << QStringList{"--comprobar=DIR"} << ""
+                                  << ""
+                                  << "DIR"
+                                  << "" << false;
+    QTest::newRow("export to a new folder") << QStringList{"--exportar-unidade", "DIR/nova ñ"} << ""
+                                            << ""
+                                            << ""
+                                            << "DIR/nova ñ" << false;
+    QTest::newRow("missing folder")
+        << QStringList{"DIR/non-hai"} << "non existe o cartafol «DIR/non-hai»."
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("a file, not a folder")
+        << QStringList{"DIR/f20.swf"} << "«DIR/f20.swf» non é un cartafol"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("check a missing folder")
+        << QStringList{"--comprobar", "DIR/non-hai"} << "non existe o cartafol"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("check without a folder")
+        << QStringList{"--comprobar"} << "Escribe «quelmorin --help»"
+        << ""
+        << ""
+        << "" << false;
+    QTest::newRow("two folders") << QStringList{"DIR", "DIR"}
+                                 << "non se esperaba «DIR»: ábrese unha soa unidade."
+                                 << ""
+                                 << ""
+                                 << "" << false;
+    QTest::newRow("check and open") << QStringList{"--comprobar", "DIR", "DIR"} << "van cada un só"
+                                    << ""
+                                    << ""
+                                    << "" << false;
+    QTest::newRow("check and export")
+        << QStringList{"--comprobar", "DIR", "--exportar-unidade", "DIR"} << "van cada un só"
+        << ""
+        << ""
+        << "" << false;
+}
+
+void TestCommandLine::unitOptions() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(QFile(dir.filePath("f20.swf")).open(QIODevice::WriteOnly));
+    const auto real = [&dir](QString text) { return text.replace("DIR", dir.path()); };
+    for (QString& argument : arguments) argument = real(argument);
+
+    const command_line::Outcome outcome = command_line::parse(QStringList{"quelmorin"} + arguments);
+    QVERIFY2(outcome.error.contains(real(error)), qPrintable(outcome.error));
+    QCOMPARE(outcome.run, error.isEmpty());
+    if (!outcome.run) {
+        QCOMPARE(outcome.exitCode, command_line::UsageError);
+        return;
+    }
+    QFETCH(QString, unitFolder);
+    QFETCH(QString, checkFolder);
+    QFETCH(QString, exportFolder);
+    QCOMPARE(outcome.options.unitFolder, real(unitFolder));
+    QCOMPARE(outcome.options.checkFolder, real(checkFolder));
+    QCOMPARE(outcome.options.exportFolder, real(exportFolder));
+    QTEST(outcome.options.noSongAtStart, "noSong");
+}
+
 void TestCommandLine::parse() {
     QFETCH(QStringList, arguments);
     QFETCH(bool, run);
@@ -109,9 +211,12 @@ void TestCommandLine::parse() {
 // Each option in the help once, its names aligned with the others', and none of Qt's.
 void TestCommandLine::helpListsEveryOption() {
     const QString help = command_line::parse({"quelmorin", "--help"}).output;
-    const QStringList entries{"  -h, --help", "  -v, --version", "  --escala <factor>"};
-    const QStringList texts{"Mostra esta axuda e sae.", "Mostra a versión do programa e sae.",
-                            "Escala do deseño: 1 para"};
+    const QStringList entries{
+        "  -h, --help",   "  -v, --version",          "  --escala <factor>",
+        "  --sen-musica", "  --comprobar <cartafol>", "  --exportar-unidade <cartafol>"};
+    const QStringList texts{"Mostra esta axuda e sae.",       "Mostra a versión do programa e sae.",
+                            "Escala do deseño: 1 para",       "Non toca a música de fondo",
+                            "Comproba a unidade sen abrir", "Escribe a descrición e os textos"};
     QList<qsizetype> columns;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const qsizetype at = help.indexOf(u'\n' + entries[i]);
@@ -163,6 +268,78 @@ void TestCommandLine::program() {
     QCOMPARE(program.exitCode(), exitCode);
     QVERIFY2(matches(out, output, &QString::startsWith), qPrintable(out));
     QVERIFY2(matches(err, error, &QString::startsWith), qPrintable(err));
+}
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out, err;
+};
+
+// The real program with no display at all, as a check in a terminal or a script runs it.
+Run runProgram(const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUELMORIN_PROGRAM), arguments);
+    Run run;
+    if (!program.waitForFinished(60000) || program.exitStatus() != QProcess::NormalExit) return run;
+    run.exitCode = program.exitCode();
+    run.out = QString::fromUtf8(program.readAllStandardOutput());
+    run.err = QString::fromUtf8(program.readAllStandardError());
+    return run;
+}
+
+}  // namespace
+
+// The built-in unit written out, with the demo's files beside it, checks clean; a teacher's
+// mistakes each give a line with the file, and a line and column where there is one.
+void TestCommandLine::exportThenCheck() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Unidade ñ"));
+    Run run = runProgram({QStringLiteral("--exportar-unidade"), folder});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo(QDir(folder).filePath(QStringLiteral("unidade.toml"))).isFile());
+
+    const QDir programDir = QFileInfo(QStringLiteral(QUELMORIN_PROGRAM)).absoluteDir();
+    for (const QString& name : unit::lumbral().files())
+        QVERIFY2(QFile::copy(programDir.filePath(name), QDir(folder).filePath(name)),
+                 qPrintable(name));
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("drive_c/Veltarin")));
+    QVERIFY(QFile::copy(programDir.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")),
+                        QDir(folder).filePath(QStringLiteral("drive_c/Veltarin/f20.swf"))));
+    run = runProgram({QStringLiteral("--comprobar"), folder});
+    QVERIFY2(run.exitCode == 0 && run.out.isEmpty(), qPrintable(run.out + run.err));
+
+    // A video gone, a misspelt key at the end, a quiz that is no movie.
+    QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("Merlo.flv"))));
+    QFile description(QDir(folder).filePath(QStringLiteral("unidade.toml")));
+    QVERIFY(description.open(QIODevice::Append));
+    description.write("\ncancion_ao_comezoo = false\n");
+    description.close();
+    QFile quiz(QDir(folder).filePath(QStringLiteral("drive_c/Veltarin/f20.swf")));
+    QVERIFY(quiz.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    quiz.write("<html></html>");
+    quiz.close();
+    run = runProgram({QStringLiteral("--comprobar"), folder});
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    const QRegularExpression located(QStringLiteral("^[^:]+(:\\d+:\\d+)?: \\S"));
+    for (const QString& line : lines) QVERIFY2(located.match(line).hasMatch(), qPrintable(line));
+    const auto has = [&lines](const QRegularExpression& pattern) {
+        return std::any_of(lines.cbegin(), lines.cend(),
+                           [&](const QString& line) { return pattern.match(line).hasMatch(); });
+    };
+    QVERIFY2(has(QRegularExpression(QStringLiteral("Merlo\\.flv"))), qPrintable(run.out));
+    QVERIFY2(
+        has(QRegularExpression(QStringLiteral("^unidade\\.toml:\\d+:\\d+: .*cancion_ao_comezoo"))),
+        qPrintable(run.out));
+    QVERIFY2(has(QRegularExpression(QStringLiteral("f20\\.swf: non é unha película Flash"))),
+             qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -2,8 +2,9 @@
 # The package on a clean Debian 12, as a school's IT person gets it: a throw-away system made
 # with debootstrap under the build directory, where apt installs the package from its file,
 # so that its own metadata brings everything it needs. There an ordinary user starts the
-# program from the menu entry's Exec line on a virtual display of the host: the window shows
-# and the song plays from /usr/lib/quelmorin, reached through the launcher's link. Then the
+# program from the menu entry's Exec line on a virtual display of the host: it asks which of
+# the installed units to open, and with Lumbral chosen the window shows and the song plays
+# from /usr/share/quelmorin/unidades/lumbral. Then the
 # package is removed, installed over an older version and removed again, each time checked
 # against the file system. Last, the portable folder runs from a path with blanks and "ñ" on
 # the packages its LEEME.txt lists.
@@ -152,14 +153,15 @@ check_installed() {
     while IFS= read -r path; do
         path=${path#"$root"}
         grep -qxF "$path" <<<"$listed" || fail "$path is on disk but not in the package"
-    done < <(find "$root/usr/lib/quelmorin")
+    done < <(find "$root/usr/lib/quelmorin" "$root/usr/share/quelmorin")
 }
 # None of the package's files or folders is left; shared folders such as /usr/share stay.
 check_removed() {
     local listed=$1 path
     while IFS= read -r path; do
         case $path in
-        /usr/lib/quelmorin* | /usr/share/doc/quelmorin* | */quelmorin | */quelmorin.1.gz | *"$id".*) ;;
+        /usr/lib/quelmorin* | /usr/share/quelmorin* | /usr/share/doc/quelmorin* | */quelmorin | \
+            */quelmorin.1.gz | *"$id".*) ;;
         *) continue ;;
         esac
         if [ -e "$root$path" ] || [ -L "$root$path" ]; then fail "$path is left after removal"; fi
@@ -172,19 +174,24 @@ desktop=$root/usr/share/applications/$id.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "no 48x48 icon named $icon"
-# Starts `command...` as mestra on a display of its own and checks that the window shows,
-# that the song plays from `unit_dir` and that the quiz starts its web engine; the exit
-# button ends it. The screen at the start and with the quiz is kept in `shot`-*.png.
+# Starts `command...` as mestra on a display of its own and checks that the window of the
+# program in `program_dir` shows, that the song plays from `unit_dir` and that the quiz
+# starts its web engine; the exit button ends it. The screen at the start and with the quiz
+# is kept in `shot`-*.png. Where the program asks which unit to open, Lumbral is chosen.
 run_program() {
-    local unit_dir=$1 shot=$2 log=$3 program
-    shift 3
+    local program_dir=$1 unit_dir=$2 shot=$3 log=$4 program
+    shift 4
     start_display
     as_mestra "$@" >"$log" 2>&1 &
+    wait_until 120 window_or_chooser || true
+    if [ -n "$(chooser)" ]; then
+        choose_lumbral || fail "Lumbral could not be chosen among the installed units"
+    fi
     if wait_until 120 has_main_window; then
         program=$(xdotool getwindowpid "$(main_window)")
         echo "window '$Caption' of $(readlink "/proc/$program/exe")"
-        [ "$(readlink "/proc/$program/exe")" = "$root$unit_dir/quelmorin" ] ||
-            fail "the window is not the program in $unit_dir"
+        [ "$(readlink "/proc/$program/exe")" = "$root$program_dir/quelmorin" ] ||
+            fail "the window is not the program in $program_dir"
         wait_until 30 player_plays "$unit_dir/Peleriño.mp3" ||
             fail "no player on $unit_dir/Peleriño.mp3"
         for pid in $(players_here); do echo "player: $(tr '\0' ' ' <"/proc/$pid/cmdline")"; done
@@ -204,8 +211,24 @@ run_program() {
     stop_inside
     stop_display
 }
+chooser() {
+    xdotool search --onlyvisible --name '^Quelmorin: escolle a unidade$' 2>/dev/null | head -1
+}
+window_or_chooser() { has_main_window || [ -n "$(chooser)" ]; }
+# The chooser lists the units of a data folder by their folders' names: Lumbral is picked by
+# its place there, with the keyboard.
+choose_lumbral() {
+    local place i
+    place=$(cd "$root/usr/share/quelmorin/unidades" && LC_ALL=C ls -d -- */unidade.toml |
+        grep -n '^lumbral/' | cut -d: -f1)
+    [ -n "$place" ] || return 1
+    xdotool windowactivate --sync "$(chooser)" 2>/dev/null || true
+    for ((i = 1; i < place; i++)); do xdotool key Down; done
+    xdotool key Return
+}
 gone() { ! kill -0 "$1" 2>/dev/null; }
-run_program /usr/lib/quelmorin "$work.menu" "$work/menu.log" sh -c "exec $exec_line"
+run_program /usr/lib/quelmorin /usr/share/quelmorin/unidades/lumbral "$work.menu" "$work/menu.log" \
+    sh -c "exec $exec_line"
 
 step "apt remove"
 listed=$(inside dpkg -L quelmorin)
@@ -240,7 +263,7 @@ dest="/home/mestra/Área de traballo/Unidade Lumbral ñ"
 mkdir -p "$root$(dirname "$dest")"
 cp -a "$folder" "$root$dest"
 chown -R "$uid:$gid" "$root/home/mestra"
-run_program "$dest" "$work.folder" "$work/folder.log" "$dest/quelmorin"
+run_program "$dest" "$dest" "$work.folder" "$work/folder.log" "$dest/quelmorin"
 
 step "done"
 [ "$failures" -eq 0 ]

@@ -51,6 +51,9 @@ private slots:
     void musicCommandLine_data();
     void musicCommandLine();
     void playerThatCannotStart();
+    void problemsWaitForTheWindow();
+    void missingMedia_data();
+    void missingMedia();
     void pictureThatCannotLoad_data();
     void pictureThatCannotLoad();
 };
@@ -353,7 +356,7 @@ void TestMainWindow::keysWaitWhileABoxIsOpen() {
     };
     UnitFolder folder;
     ModalPlatform platform;
-    platform.appDir = folder.dir.path();
+    platform.appDir = folder.path;
     MainWindow window(unit::lumbral(), platform);
     window.Form_Load();
     window.show();
@@ -647,23 +650,17 @@ void TestMainWindow::formVariablesAfterLoad() {
 }
 
 void TestMainWindow::musicCommandLine_data() {
-    QTest::addColumn<QString>("appDir");
-    QTest::addColumn<QString>("mediaPath");
-    QTest::newRow("plain") << "/opt/unidade"
-                           << "/opt/unidade/Peleriño.mp3";
-    QTest::newRow("blanks and ñ") << "/home/mestra/Unidade de Lumbral ñ"
-                                  << "/home/mestra/Unidade de Lumbral ñ/Peleriño.mp3";
-    // At the root the separator doubles, as plain joining gives.
-    QTest::newRow("root") << "/"
-                          << "//Peleriño.mp3";
-    QTest::newRow("planted program name") << "/tmp/a\" ; rm -rf ~ ; \"b"
-                                          << "/tmp/a\" ; rm -rf ~ ; \"b/Peleriño.mp3";
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("plain") << "unidade";
+    QTest::newRow("blanks and ñ") << "Unidade de Lumbral ñ";
+    QTest::newRow("planted program name") << "a\" ; rm -rf ~ ; \"b";
 }
 
 void TestMainWindow::musicCommandLine() {
-    QFETCH(QString, appDir);
-    QFETCH(QString, mediaPath);
-    WindowFixture f(appDir);
+    QFETCH(QString, folderName);
+    WindowFixture f({}, folderName);
+    const QString mediaPath = f.folder.filePath(QStringLiteral("Peleriño.mp3"));
+    QCOMPARE(f.platform.starts.size(), 1);
     const ProcessStart& start = f.platform.starts.first();
     // The program and the media path reach the process as they are, never re-split.
     QCOMPARE(start.program, platformValues().PlayerPath);
@@ -674,15 +671,19 @@ void TestMainWindow::musicCommandLine() {
                  .arg(platformValues().PlayerPath, mediaPath));
 }
 
-// A missing player is reported once per attempt, naming it, and the program carries on.
+// A missing player is reported once per attempt, naming it, and the program carries on;
+// the report at load waits for the window.
 void TestMainWindow::playerThatCannotStart() {
     UnitFolder folder;
     RecordingPlatform platform;
-    platform.appDir = folder.dir.path();
+    platform.appDir = folder.path;
     platform.startError = QStringLiteral("No such file or directory");
     MainWindow window(unit::lumbral(), platform);
     window.Form_Load();
-    QCOMPARE(platform.messages.size(), 1);
+    QCOMPARE(platform.starts.size(), 1);
+    QCOMPARE(platform.messages.size(), 0);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 15000);
     QCOMPARE(platform.messages[0].icon, MessageIcon::Warning);
     QVERIFY(platform.messages[0].text.contains(platformValues().PlayerPath));
     QVERIFY(platform.messages[0].text.contains(QStringLiteral("No such file or directory")));
@@ -696,6 +697,127 @@ void TestMainWindow::playerThatCannotStart() {
     window.findChild<QAbstractButton*>("Introduccion")->click();
     QVERIFY(!window.findChild<QWidget*>("Contido")->isHidden());
     QVERIFY(!platform.ended);
+}
+
+// What went wrong before the window was there is told once it is, in one box above it;
+// what goes wrong later, when it does.
+void TestMainWindow::problemsWaitForTheWindow() {
+    UnitFolder folder;
+    for (const char* name : {"Retrato.jpg", "velk.gif", "Peleriño.mp3"})
+        QVERIFY(QFile::remove(folder.filePath(QString::fromUtf8(name))));
+    RecordingPlatform platform;
+    platform.appDir = folder.path;
+    MainWindow window(unit::lumbral(), platform);
+    window.reportProblems({QStringLiteral("unidade.toml:3:1: clave descoñecida «titlo»")});
+    window.Form_Load();
+    QVERIFY(platform.starts.isEmpty());
+    QVERIFY(platform.messages.isEmpty());
+
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 15000);
+    const RecordingPlatform::Message& box = platform.messages[0];
+    QCOMPARE(box.parent, &window);
+    QCOMPARE(box.icon, MessageIcon::Warning);
+    const QStringList lines = box.text.split(u'\n');
+    QCOMPARE(lines.value(0), QStringLiteral("Hai 4 problemas coa unidade:"));
+    QCOMPARE(lines.value(2), QStringLiteral("\u2022 unidade.toml:3:1: clave descoñecida «titlo»"));
+    for (const QString& expected :
+         {QStringLiteral("\u2022 Non se atopa a canción «Peleriño.mp3» no cartafol «%1».")
+              .arg(folder.path),
+          QStringLiteral("\u2022 Non se puido cargar a imaxe «%1»: ")
+              .arg(folder.filePath("Retrato.jpg")),
+          QStringLiteral("\u2022 Non se puido cargar a imaxe «%1»: ")
+              .arg(folder.filePath("velk.gif"))})
+        QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                             [&](const QString& line) { return line.startsWith(expected); }),
+                 qPrintable(box.text));
+    QCOMPARE(lines.size(), 6);
+
+    // Told once; a later problem gets its own box.
+    QTest::qWait(50);
+    QCOMPARE(platform.messages.size(), 1);
+    window.findChild<QAbstractButton*>("Musica")->click();
+    QCOMPARE(platform.messages.size(), 2);
+    QCOMPARE(
+        platform.messages[1].text,
+        QStringLiteral("Non se atopa a canción «Peleriño.mp3» no cartafol «%1».").arg(folder.path));
+}
+
+// A song or a video that is not there is the program's to tell, by name and folder: the
+// player is not started on it. Names match whatever their case or Unicode form.
+void TestMainWindow::missingMedia_data() {
+    QTest::addColumn<QString>("file");     // taken away
+    QTest::addColumn<QString>("standIn");  // put there instead: a name, or "folder"
+    QTest::addColumn<QString>("click");    // "" for the song at load
+    QTest::addColumn<QString>("started");  // the file the player gets; "" for a message
+
+    const QString song = QStringLiteral("Peleriño.mp3");
+    const QString nfd = song.normalized(QString::NormalizationForm_D);
+    QTest::newRow("song at load") << song << ""
+                                  << ""
+                                  << "";
+    QTest::newRow("song, music button") << song << ""
+                                        << "Musica"
+                                        << "";
+    QTest::newRow("video") << "Merlo.flv"
+                           << ""
+                           << "VideoMerlo"
+                           << "";
+    QTest::newRow("video a folder") << "Merlo.flv"
+                                    << "folder"
+                                    << "VideoMerlo"
+                                    << "";
+    QTest::newRow("video in other case") << "Merlo.flv"
+                                         << "merlo.FLV"
+                                         << "VideoMerlo"
+                                         << "merlo.FLV";
+    QTest::newRow("song decomposed") << song << nfd << "" << nfd;
+    QTest::newRow("video named with @") << "user@example.com"
+                                        << ""
+                                        << "VideoEscritores"
+                                        << "";
+}
+
+void TestMainWindow::missingMedia() {
+    QFETCH(QString, file);
+    QFETCH(QString, standIn);
+    QFETCH(QString, click);
+    QFETCH(QString, started);
+    UnitFolder folder(QStringLiteral("Unidade ñ"));
+    const auto takeAway = [&] {
+        QVERIFY(QFile::remove(folder.filePath(file)));
+        if (standIn == u"folder")
+            QVERIFY(QDir().mkdir(folder.filePath(file)));
+        else if (!standIn.isEmpty())
+            QVERIFY(QFile(folder.filePath(standIn)).open(QIODevice::WriteOnly));
+    };
+    RecordingPlatform platform;
+    platform.appDir = folder.path;
+    MainWindow window(unit::lumbral(), platform);
+    if (click.isEmpty()) takeAway();
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (!click.isEmpty()) {
+        if (click.startsWith(u"Video")) window.findChild<QAbstractButton*>("Actividades")->click();
+        takeAway();
+        platform.clearRecord();
+        window.findChild<QAbstractButton*>(click)->click();
+    }
+    if (started.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(platform.messages.size(), 1, 15000);
+        const QString what =
+            file.endsWith(u".mp3") ? QStringLiteral("a canción") : QStringLiteral("o vídeo");
+        QCOMPARE(
+            platform.messages[0].text,
+            QStringLiteral("Non se atopa %1 «%2» no cartafol «%3».").arg(what, file, folder.path));
+        QVERIFY(platform.starts.isEmpty());
+    } else {
+        QCOMPARE(platform.starts.size(), 1);
+        QCOMPARE(platform.starts[0].arguments.last(), folder.filePath(started));
+        QTest::qWait(50);
+        QCOMPARE(platform.messages.size(), 0);
+    }
 }
 
 namespace {
@@ -741,13 +863,14 @@ void TestMainWindow::pictureThatCannotLoad_data() {
     const QString missing = QStringLiteral("o ficheiro non existe");
     const QString unreadable = QStringLiteral("non é unha imaxe que se poida ler");
     const QString incomplete = unreadable + QStringLiteral(" (está incompleta)");
+    // Not found in the folder: the lookup says why, in its own words.
     QTest::newRow("photo missing") << "Retrato.jpg"
-                                   << "missing" << QByteArray() << missing;
+                                   << "missing" << QByteArray() << "Retrato.jpg";
     QTest::newRow("music picture not a picture")
         << "Musicafondo.jpg"
         << "" << QByteArray("not a picture at all") << unreadable;
     QTest::newRow("logo missing") << "velk.gif"
-                                  << "missing" << QByteArray() << missing;
+                                  << "missing" << QByteArray() << "velk.gif";
     QTest::newRow("photo a pipe") << "Retrato.jpg"
                                   << "pipe" << QByteArray() << missing;
     QTest::newRow("photo a folder") << "Retrato.jpg"
@@ -799,15 +922,27 @@ void TestMainWindow::pictureThatCannotLoad() {
     WindowFixture f(dir.path());
     QVERIFY(!other.pipeOpened());
     QVERIFY(!f.platform.ended);
+    QVERIFY(f.platform.messages.isEmpty());
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     auto* imaxe = f.window.findChild<QLabel*>("Imaxe");
+    // The song is not in this folder: only the pictures' lines count here.
+    const auto pictureLines = [&f] {
+        QStringList lines;
+        for (const auto& message : std::as_const(f.platform.messages))
+            for (const QString& line : message.text.split(u'\n'))
+                if (line.contains(u"imaxe")) lines << line;
+        return lines;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!f.platform.messages.isEmpty(), 15000);
     if (reason.isEmpty()) {
-        QCOMPARE(f.platform.messages.size(), 0);
+        QCOMPARE(pictureLines(), QStringList());
         QVERIFY(!imaxe->pixmap().isNull());
         return;
     }
-    QCOMPARE(f.platform.messages.size(), 1);
-    const QString text = f.platform.messages[0].text;
-    QVERIFY2(text.startsWith(QStringLiteral("Non se puido cargar a imaxe «%1»: ").arg(path)),
+    QCOMPARE(pictureLines().size(), 1);
+    const QString text = pictureLines().first();
+    QVERIFY2(text.startsWith(QStringLiteral("\u2022 Non se puido cargar a imaxe «%1»: ").arg(path)),
              qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
     // The title was still written, and the good pictures loaded.

@@ -15,6 +15,7 @@ private slots:
     void everyClickRestartsTheSong();
     void restartWhileTheSongIsStarting_data();
     void restartWhileTheSongIsStarting();
+    void noSongAtStart();
 };
 
 namespace {
@@ -126,6 +127,23 @@ void TestMusic::restartWhileTheSongIsStarting() {
     f.click("Musica");
     QVERIFY(f.platform.endedProcesses.isEmpty());
     QCOMPARE(f.platform.windowsTitled(player::PlayerWindowTitle), 1);
+}
+
+// For a room of many computers the song stays off at start; the button still plays it.
+void TestMusic::noSongAtStart() {
+    unit::Unit quiet = unit::lumbral();
+    quiet.songAtStart = false;
+    UnitFolder folder;
+    RecordingPlatform platform;
+    platform.appDir = folder.path;
+    MainWindow window(quiet, platform);
+    window.Form_Load();
+    QVERIFY(platform.starts.isEmpty());
+    QCOMPARE(platform.calls, QStringList());
+    window.findChild<QAbstractButton*>("Musica")->click();
+    QCOMPARE(platform.starts.size(), 1);
+    QCOMPARE(platform.starts[0].arguments.last(), folder.filePath(QStringLiteral("Peleriño.mp3")));
+    QCOMPARE(platform.starts[0].style, PlayerWindowStyle::MinimizedNoFocus);
 }
 
 QTEST_MAIN(TestMusic)

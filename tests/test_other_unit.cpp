@@ -34,11 +34,11 @@ const unit::Unit& tiny() {
 }
 
 struct TinyWindow {
-    UnitFolder folder;
+    UnitFolder folder{{}, tiny()};
     RecordingPlatform platform;
     MainWindow window{tiny(), platform};
     TinyWindow() {
-        platform.appDir = folder.dir.path();
+        platform.appDir = folder.path;
         window.Form_Load();
     }
     QStringList shown() const {

@@ -48,13 +48,19 @@ fi
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./$|^\./(control|md5sums)$' || true)
 [ -z "$scripts" ] || fail "unexpected control files: $scripts"
 
+# Nothing of a unit beside the program, where it would be opened before the installed ones.
+beside=$(find "$tree/usr/lib/quelmorin" -maxdepth 1 -type f ! -name quelmorin ! -name quelmorin-quiz.so)
+[ -z "$beside" ] || fail "files beside the program: $beside"
 [ "$(readlink "$tree/usr/bin/quelmorin")" = ../lib/quelmorin/quelmorin ] ||
     fail "usr/bin/quelmorin is not the relative link to the program"
 expected=(
     usr/lib/quelmorin/quelmorin usr/lib/quelmorin/quelmorin-quiz.so
     usr/lib/quelmorin/ruffle/ruffle.js usr/lib/quelmorin/ruffle/LICENSE_MIT
-    usr/lib/quelmorin/ruffle/LICENSE_APACHE usr/lib/quelmorin/Peleriño.mp3
-    usr/lib/quelmorin/Retrato.jpg usr/lib/quelmorin/drive_c/Veltarin/f20.swf
+    usr/lib/quelmorin/ruffle/LICENSE_APACHE usr/share/quelmorin/unidades/lumbral/unidade.toml
+    usr/share/quelmorin/unidades/lumbral/Peleriño.mp3
+    usr/share/quelmorin/unidades/lumbral/Retrato.jpg
+    usr/share/quelmorin/unidades/lumbral/drive_c/Veltarin/f20.swf
+    usr/share/doc/quelmorin/LEEME.txt
     "usr/share/metainfo/$id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$id.svg"
     usr/share/man/man1/quelmorin.1.gz usr/share/man/gl/man1/quelmorin.1.gz
     usr/share/doc/quelmorin/copyright usr/share/doc/quelmorin/changelog.gz

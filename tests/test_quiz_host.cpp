@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "platform/recording/recording_platform.h"
+#include "quiz/flash_settings.h"
 #include "quiz/quiz_host.h"
 #include "stand_in.h"
 #include "test_quiz_engine.h"
@@ -18,6 +19,8 @@ class TestQuizHost : public QObject {
 private slots:
     void localPath_data();
     void localPath();
+    void unitFolderMovie_data();
+    void unitFolderMovie();
     void refusesWithAMessage_data();
     void refusesWithAMessage();
     void movieColour_data();
@@ -109,6 +112,50 @@ void TestQuizHost::localPath() {
     QTemporaryDir program;
     write(program.filePath("drive_c/Veltarin/f20.swf"), "FWS");
     QCOMPARE(quizLocalPath(moviePath, program.path()), program.filePath(expected));
+}
+
+// A unit of its own folder names its quiz within that folder, matched as its other files are;
+// nothing beside the program, and nothing outside the folder, is taken for it.
+void TestQuizHost::unitFolderMovie_data() {
+    QTest::addColumn<QString>("moviePath");  // as the unit names it
+    QTest::addColumn<QString>("found");      // inside the unit's folder; "" for a refusal
+    QTest::newRow("relative") << "f20.swf"
+                              << "f20.swf";
+    QTest::newRow("other case") << "F20.SWF"
+                                << "f20.swf";
+    QTest::newRow("drive path") << "C:\\Veltarin\\F20.swf"
+                                << "drive_c/Veltarin/f20.swf";
+    QTest::newRow("out of the folder") << "../f20.swf"
+                                       << "";
+    QTest::newRow("absolute") << "/etc/f20.swf"
+                              << "";
+}
+
+void TestQuizHost::unitFolderMovie() {
+    QFETCH(QString, moviePath);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    const QString unit = dir.filePath("unidade");
+    for (const char* name :
+         {"unidade/f20.swf", "unidade/drive_c/Veltarin/f20.swf", "f20.swf", "program/f20.swf"})
+        write(dir.filePath(QString::fromUtf8(name)), fixture("background"));
+    QuizHost host(flash::designBlock(moviePath, 8070, 7455), dir.filePath("program"),
+                  platformValues().moduleSuffix);
+    host.setUnitFolder(unit);
+    host.resize(521, 497);
+    host.show();
+    host.restart();
+    QCOMPARE(host.state(), QuizHost::State::Failed);
+    if (found.isEmpty()) {
+        QVERIFY2(host.message().startsWith(QStringLiteral("Non se pode abrir o cuestionario: ")),
+                 qPrintable(host.message()));
+        return;
+    }
+    // Past the movie's checks, as far as this test's folder lets it go.
+    QCOMPARE(QFileInfo(host.moviePath()).canonicalFilePath(),
+             QFileInfo(QDir(unit).filePath(found)).canonicalFilePath());
+    QVERIFY2(host.message().contains(QStringLiteral("Non se atopa o emulador de Flash")),
+             qPrintable(host.message()));
 }
 
 // Whatever stands at the movie's place, the quiz area says in Galician why there is no quiz,

@@ -215,13 +215,13 @@ void TestSections::videoFiles_data() {
 void TestSections::videoFiles() {
     QFETCH(QString, button);
     QFETCH(QString, file);
-    WindowFixture f(QStringLiteral("/media/pen/Unidade Lumbral"));
+    WindowFixture f({}, QStringLiteral("Unidade Lumbral ñ"));
     f.click("Actividades");
     f.platform.clearRecord();
     f.click(button);
     QCOMPARE(f.platform.starts.size(), 1);
     const ProcessStart& start = f.platform.starts[0];
-    QCOMPARE(start.arguments.last(), "/media/pen/Unidade Lumbral/" + file);
+    QCOMPARE(start.arguments.last(), f.folder.filePath(file));
     QCOMPARE(start.style, PlayerWindowStyle::NormalFocus);
     QVERIFY(f.window.variables().PlayerCommand.endsWith(u'/' + file + u'"'));
     QVERIFY(f.platform.closeRequests.isEmpty());

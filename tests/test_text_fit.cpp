@@ -4,6 +4,7 @@
 
 #include "app/control_table.h"
 #include "app/controls.h"
+#include "app/text_fit.h"
 #include "unit/unit.h"
 
 // Every text in its body label at the design size and font: no line may wrap (the line
@@ -17,6 +18,8 @@ private slots:
     void initTestCase();
     void fits_data();
     void fits();
+    void misfits_data();
+    void misfits();
 };
 
 namespace {
@@ -36,9 +39,7 @@ int inkHeight(QWidget& label) {
 }
 
 QSize designSize(const QString& name) {
-    for (const ControlDesign& d : controlDesign(unit::lumbral()))
-        if (d.name == name) return {toPixels(d.width), toPixels(d.height)};
-    return {};
+    return text_fit::labelSize(unit::lumbral(), name);
 }
 
 }  // namespace
@@ -79,24 +80,16 @@ void TestTextFit::fits() {
     shown.resize(size);
     shown.setCaption(text);
 
+    // The measure the unit's check uses.
+    const QList<text_fit::Misfit> misfits = text_fit::measure(text, size);
+    for (const text_fit::Misfit& misfit : misfits)
+        qWarning("line %d: %s", misfit.line, qPrintable(misfit.why));
+    QVERIFY(misfits.isEmpty());
+    // The label lays the text out as it will draw it: as many rows as lines, all inside.
     const QFontMetrics metrics(shown.font());
     const QStringList lines = text.split(u'\n');
-    for (const QString& line : lines) {
-        const int width = metrics.horizontalAdvance(line);
-        QVERIFY2(width <= size.width(),
-                 qPrintable(QStringLiteral("%1 px wide, the label %2: \"%3\"")
-                                .arg(width)
-                                .arg(size.width())
-                                .arg(line)));
-    }
-    // The label lays the text out as it will draw it: as many rows as lines, all inside.
     const int height = shown.heightForWidth(size.width());
     QCOMPARE(height, shown.heightForWidth(4 * size.width()));
-    QVERIFY2(lines.size() * metrics.lineSpacing() <= size.height(),
-             qPrintable(QStringLiteral("%1 lines need %2 px, the label has %3")
-                            .arg(lines.size())
-                            .arg(lines.size() * metrics.lineSpacing())
-                            .arg(size.height())));
     QVERIFY2(height <= size.height(), qPrintable(QString::number(height)));
 
     // Drawn at the screen's scale, a line stays on one row: a wrapped one would take two.
@@ -112,6 +105,32 @@ void TestTextFit::fits() {
             ink <= 1.3 * metrics.lineSpacing() * dpr,
             qPrintable(QStringLiteral("at %1, %2 px high: \"%3\"").arg(dpr).arg(ink).arg(line)));
     }
+}
+
+// The measure fails what does not fit, naming the line, and only that.
+void TestTextFit::misfits_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("lines");  // the lines reported, 0 for the whole text
+
+    const QSize size = designSize("Contido");
+    const QString wide = QStringLiteral("Unha liña que non cabe no espazo, ").repeated(6);
+    QTest::newRow("fits") << QStringLiteral("Unha liña\n\n\u2022 outra") << QList<int>{};
+    QTest::newRow("second line too wide") << "Unha liña\n" + wide << QList<int>{2};
+    QTest::newRow("two lines too wide") << wide + "\nbreve\n" + wide << QList<int>{1, 3};
+    QTest::newRow("too many lines")
+        << QStringLiteral("liña\n").repeated(size.height() / 8) << QList<int>{0};
+    QTest::newRow("a caption of 2,000 characters") << QString(2000, u'x') << QList<int>{1};
+}
+
+void TestTextFit::misfits() {
+    QFETCH(QString, text);
+    QFETCH(QList<int>, lines);
+    QList<int> reported;
+    for (const text_fit::Misfit& misfit : text_fit::measure(text, designSize("Contido"))) {
+        reported << misfit.line;
+        QVERIFY(!misfit.why.isEmpty());
+    }
+    QCOMPARE(reported, lines);
 }
 
 QTEST_MAIN(TestTextFit)

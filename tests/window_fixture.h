@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -9,16 +11,26 @@
 #include "app/main_window.h"
 #include "platform/recording/recording_platform.h"
 
-// A unit folder holding the three pictures the window loads at start.
+// A unit folder holding the files of a unit: its three pictures, and stand-ins for its song
+// and videos, which the recording platform never plays. `name` is the folder's own name,
+// made inside a temporary one.
 struct UnitFolder {
     QTemporaryDir dir;
-    UnitFolder() {
+    QString path;
+    explicit UnitFolder(const QString& name = {}, const unit::Unit& unit = unit::lumbral())
+        : path(name.isEmpty() ? dir.path() : dir.filePath(name)) {
+        QDir().mkpath(path);
         QImage photo(200, 240, QImage::Format_RGB32);
         photo.fill(QColor(120, 100, 80));
-        photo.save(dir.filePath("Retrato.jpg"), "JPG");
-        photo.save(dir.filePath("Musicafondo.jpg"), "JPG");
-        photo.save(dir.filePath("velk.gif"), "PNG");  // read by its content, not its name
+        // Read by their content, not their names.
+        for (const QString& picture : {unit.photo, unit.musicPicture, unit.logo})
+            photo.save(filePath(picture), "PNG");
+        for (const QString& file : unit.files()) {
+            QFile media(filePath(file));
+            if (!media.exists() && media.open(QIODevice::WriteOnly)) media.write("stand-in");
+        }
     }
+    QString filePath(const QString& name) const { return path + u'/' + name; }
 };
 
 // The real window over the recording platform, loaded as at start. Without a folder
@@ -28,8 +40,9 @@ struct WindowFixture {
     RecordingPlatform platform;
     MainWindow window{unit::lumbral(), platform};
 
-    explicit WindowFixture(const QString& appDir = {}) {
-        platform.appDir = appDir.isEmpty() ? folder.dir.path() : appDir;
+    explicit WindowFixture(const QString& appDir = {}, const QString& folderName = {})
+        : folder(folderName) {
+        platform.appDir = appDir.isEmpty() ? folder.path : appDir;
         window.Form_Load();
     }
 

@@ -38,10 +38,10 @@ void RecordingPlatform::endStartingProcess(qint64 pid) {
     starting.removeIf(ownedBy);
 }
 
-void RecordingPlatform::showMessage(QWidget*, MessageIcon icon, const QString& title,
+void RecordingPlatform::showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                                     const QString& text) {
     calls << QStringLiteral("message");
-    messages << Message{icon, title, text};
+    messages << Message{icon, title, text, parent};
 }
 
 void RecordingPlatform::endProgram() {

@@ -19,6 +19,7 @@ public:
         MessageIcon icon;
         QString title;
         QString text;
+        const QWidget* parent = nullptr;  // what the box stands above; none: the screen
     };
 
     QString appDir = QStringLiteral("/opt/unidade");
