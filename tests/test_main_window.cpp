@@ -187,9 +187,11 @@ void TestMainWindow::tabOrderAndFirstFocus() {
     // With every control shown, the focus walks the tab indices upwards.
     for (QWidget* w : f.window.controls()) w->show();
     f.control("Preguntas")->setFocus();
+    // The image buttons come right after the section column.
     const QStringList expected{"Preguntas",       "Introduccion",  "Obxectivos",  "Contidos",
                                "Metodoloxia",     "Secuenciacion", "Actividades", "Avaliacion",
-                               "Recursos",        "VideoVida",     "VideoArco",   "Biografia",
+                               "Recursos",        "Musica",        "Axuda",       "Acercade",
+                               "Rematar",         "VideoVida",     "VideoArco",   "Biografia",
                                "Anacos",          "Cousiñas",      "Historias",   "VideoMerlo",
                                "VideoEscritores", "VideoAlumnos1", "VideoRap",    "VideoAlumnos2"};
     QStringList walked;
@@ -202,23 +204,30 @@ void TestMainWindow::tabOrderAndFirstFocus() {
 }
 
 void TestMainWindow::keyboardClicksButtons_data() {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("key");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
+    for (const char* name : {"Obxectivos", "Axuda"}) {
+        QTest::addRow("%s, Enter", name) << QString::fromUtf8(name) << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", name) << QString::fromUtf8(name) << int(Qt::Key_Enter);
+        QTest::addRow("%s, Space", name) << QString::fromUtf8(name) << int(Qt::Key_Space);
+    }
 }
 
 void TestMainWindow::keyboardClicksButtons() {
+    QFETCH(QString, name);
     QFETCH(int, key);
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    auto* button = qobject_cast<QPushButton*>(f.control("Obxectivos"));
-    button->setFocus();
+    auto* button = qobject_cast<QAbstractButton*>(f.control(name));
+    button->setFocus(Qt::TabFocusReason);
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::keyClick(button, Qt::Key(key));
     QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 2000);
-    QVERIFY(!f.control("Contido")->isHidden());
+    if (name == u"Axuda")
+        QCOMPARE(f.platform.messages.value(0).title, QStringLiteral("AXUDA"));
+    else
+        QVERIFY(!f.control("Contido")->isHidden());
 }
 
 // Counts the rows of caption text on a button's face: bands of dark pixels, where an accent
@@ -419,8 +428,8 @@ void TestMainWindow::focusRingStandsOutOnEveryFace() {
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    const int ring = GraphicalButton::FocusRingWidth;
-    const int inside = ring + GraphicalButton::FocusRingInnerWidth;
+    const int ring = FocusRingWidth;
+    const int inside = ring + FocusRingInnerWidth;
     for (auto* button : f.window.findChildren<GraphicalButton*>()) {
         button->show();
         f.window.setFocus();
@@ -444,6 +453,23 @@ void TestMainWindow::focusRingStandsOutOnEveryFace() {
                                             .arg(button->objectName())
                                             .arg(ratio, 0, 'f', 2)
                                             .arg(faceColour.name())));
+    }
+    // The image buttons take the same ring over their pictures' edges, and only with the focus.
+    for (auto* button : f.window.findChildren<PictureButton*>()) {
+        f.window.setFocus();
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        const QImage image = button->grab().toImage();
+        const int w = image.width(), h = image.height();
+        for (const QPoint p : {QPoint(0, h / 2), QPoint(ring - 1, h / 2), QPoint(w / 2, 0),
+                               QPoint(w - 1, h / 2), QPoint(w / 2, h - ring)})
+            QCOMPARE(image.pixelColor(p), FocusRingColour);
+        QCOMPARE(image.pixelColor(ring, h / 2), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(w / 2, h / 2), unfocused.pixelColor(w / 2, h / 2));
+        QVERIFY2(unfocused.pixelColor(ring, h / 2) != QColor(Qt::white) ||
+                     unfocused.pixelColor(0, h / 2) != FocusRingColour,
+                 qPrintable(button->objectName()));
     }
 }
 
