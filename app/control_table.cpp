@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "quiz/flash_settings.h"
+#include "unit/body_text.h"
 #include "unit/info_texts.h"
 
 namespace {
@@ -125,6 +126,31 @@ QString shownTooltip(const ControlDesign& design) {
     if (design.shortcut.isEmpty()) return design.tooltip;
     return QStringLiteral("%1 (%2)").arg(design.tooltip,
                                          design.shortcut.toString(QKeySequence::NativeText));
+}
+
+// The image buttons' keys are named as their tooltips name them.
+QString keysText() {
+    const auto key = [](const QKeySequence& k) { return k.toString(QKeySequence::NativeText); };
+    return body::Text()
+        .lf(2)
+        .bullet()
+        .line(u" Teclado:")
+        .lf()
+        .line(u"   Tab e Shift+Tab: ir ao botón seguinte ou ao anterior")
+        .lf()
+        .line(u"   Intro ou Espazo: premer o botón marcado")
+        .lf()
+        .line(u"   %1: abrir esta axuda"_qs.arg(key(HelpKey)))
+        .lf()
+        .line(u"   %1: ver os datos do autor e do programa"_qs.arg(key(AboutKey)))
+        .lf()
+        .line(u"   %1: escoitar a música de fondo desde o principio"_qs.arg(key(MusicKey)))
+        .lf()
+        .line(u"   %1: saír do programa"_qs.arg(key(ExitKey)))
+        .lf()
+        .line(u"   Esc: volver á foto do escritor")
+        .lf()
+        .line(u"   F6: entrar no cuestionario ou saír del");
 }
 
 QByteArray quizDesignSettings(const unit::Unit& unit) {

@@ -41,6 +41,9 @@ inline const QKeySequence HelpKey{Qt::Key_F1};
 inline const QKeySequence AboutKey{Qt::SHIFT | Qt::Key_F1};
 inline const QKeySequence ExitKey{Qt::CTRL | Qt::Key_Q};
 
+// The keys, listed for the Help box below its own text: an empty line, then one item.
+QString keysText();
+
 // The tooltip as the window shows it: the design's, with the control's key after it.
 QString shownTooltip(const ControlDesign& design);
 

@@ -12,9 +12,9 @@
 
 #include "app/controls.h"
 #include "app/picture_file.h"
-#include "unit/body_text.h"
-#include "quiz/quiz_host.h"
 #include "media/player.h"
+#include "quiz/quiz_host.h"
+#include "unit/body_text.h"
 
 namespace {
 
@@ -349,7 +349,8 @@ void MainWindow::Acercade_Click() {
 
 void MainWindow::Axuda_Click() {
     form.TextBuffer =
-        m_unit.help(player::folderOf(platformValues().PlayerPath), platformValues().playerPackage);
+        m_unit.help(player::folderOf(platformValues().PlayerPath), platformValues().playerPackage) +
+        keysText();
     m_platform.showMessage(this, MessageIcon::Question, m_unit.helpTitle, form.TextBuffer);
 }
 

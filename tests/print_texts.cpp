@@ -2,6 +2,7 @@
 // check: the unit's and the window's own.
 #include <QTextStream>
 
+#include "app/control_table.h"
 #include "unit/info_texts.h"
 #include "unit/unit.h"
 
@@ -13,7 +14,7 @@ int main() {
     out << u.windowCaption << '\n' << u.titleText << '\n' << u.photoTooltip << '\n';
     out << u.logoTooltip << '\n' << u.aboutTitle << '\n' << u.helpTitle << '\n';
     out << u.about(QStringLiteral("GNU/Linux")) << '\n'
-        << u.help(QStringLiteral("/usr/bin/"), QStringLiteral("vlc")) << '\n';
+        << u.help(QStringLiteral("/usr/bin/"), QStringLiteral("vlc")) << keysText() << '\n';
     for (const unit::Section& s : u.sections) {
         out << s.caption << '\n' << s.tooltip << '\n';
         if (s.text) out << s.text(rules) << '\n';

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -619,6 +620,19 @@ void TestMainWindow::aboutAndHelpBoxes() {
     // The buffer holds the box last shown; the help names the player's package here.
     QCOMPARE(f.window.variables().TextBuffer, help.text);
     QVERIFY(help.text.contains(QStringLiteral("\"%1\"").arg(platformValues().playerPackage)));
+    // The unit's own lines as they are, then an item that lists the keys, the image
+    // buttons' as their tooltips name them.
+    const QString own = unit::lumbral().help(player::folderOf(platformValues().PlayerPath),
+                                             platformValues().playerPackage);
+    QVERIFY(help.text.startsWith(own + u"\n\n"_qs + QChar(0x2022)));
+    const QStringList keys = help.text.mid(own.size()).split(u'\n');
+    for (const QString& name : names::ImageButtons) {
+        const auto* button = qobject_cast<QAbstractButton*>(f.control(name));
+        const QString key = button->shortcut().toString(QKeySequence::NativeText);
+        QVERIFY2(!key.isEmpty() && button->toolTip().endsWith(u'(' + key + u')'), qPrintable(name));
+        const QRegularExpression told(u"^   "_qs + QRegularExpression::escape(key) + u": \\S"_qs);
+        QVERIFY2(!keys.filter(told).isEmpty(), qPrintable(key));
+    }
     QVERIFY(about.text.contains(QStringLiteral("VERSIÓN: 1.0. ")));
     QVERIFY(!about.text.contains(u'\r') && !help.text.contains(u'\r'));
 }
