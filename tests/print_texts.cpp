@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include "app/control_table.h"
+#include "app/screen_scale.h"
 #include "unit/info_texts.h"
 #include "unit/unit.h"
 
@@ -26,5 +27,6 @@ int main() {
     for (const QString& tip :
          {info::MusicTooltip, info::HelpTooltip, info::AboutTooltip, info::ExitTooltip})
         out << tip << '\n';
+    out << scale::lowerScaleNotice(2, 1.37, {1024, 768}) << '\n';
     return 0;
 }
