@@ -45,6 +45,7 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
     QBrush faceBrush(m_face);
     qDrawWinButton(&p, r, palette(), sunken, &faceBrush);
 
+    // Under the caption, so that no letter is lost.
     if (hasFocus()) paintFocusRing(p, r);
 
     // QPushButton draws its label on one line; this caption wraps inside the bevel.
