@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "quiz/flash_settings.h"
+#include "unit/body_text.h"
 #include "unit/info_texts.h"
 
 namespace {
@@ -39,7 +40,7 @@ ControlDesign badge(int n) {
 }
 
 ControlDesign imageButton(const char* name, int top, int size, const QString& tooltip,
-                          const char* picture, QKeySequence shortcut) {
+                          const char* picture, QKeySequence shortcut, int tabIndex) {
     return {ControlKind::PictureButton,
             QString::fromUtf8(name),
             10680,
@@ -49,7 +50,7 @@ ControlDesign imageButton(const char* name, int top, int size, const QString& to
             {},
             tooltip,
             {},
-            -1,
+            tabIndex,
             QString::fromUtf8(picture),
             true,
             LabelStyle::None,
@@ -85,16 +86,15 @@ QList<ControlDesign> controlDesign(const unit::Unit& unit) {
 
     for (int n = 1; n <= unit.sections.size(); ++n) d << badge(n);
 
-    // Keys that cannot be typed by mistake, nor clash with the quiz's answers (digits,
-    // letters, Tab, Enter, Space) or with the ways out of it (Escape, F6).
-    d << imageButton("Musica", 1200, 495, info::MusicTooltip, "",
-                     QKeySequence(Qt::CTRL | Qt::Key_M))
-      << imageButton("Axuda", 2040, 480, info::HelpTooltip, ":/pictures/axuda.svg",
-                     QKeySequence(Qt::Key_F1))
-      << imageButton("Acercade", 3000, 480, info::AboutTooltip, ":/pictures/acercade.svg",
-                     QKeySequence(Qt::SHIFT | Qt::Key_F1))
-      << imageButton("Rematar", 3960, 480, info::ExitTooltip, ":/pictures/rematar.svg",
-                     QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // On the Tab path right after the section column: they share its last index and come
+    // after it in this list.
+    const int tab = int(unit.sections.size());
+    d << imageButton("Musica", 1200, 495, info::MusicTooltip, "", MusicKey, tab)
+      << imageButton("Axuda", 2040, 480, info::HelpTooltip, ":/pictures/axuda.svg", HelpKey, tab)
+      << imageButton("Acercade", 3000, 480, info::AboutTooltip, ":/pictures/acercade.svg", AboutKey,
+                     tab)
+      << imageButton("Rematar", 3960, 480, info::ExitTooltip, ":/pictures/rematar.svg", ExitKey,
+                     tab);
 
     d << ControlDesign{ControlKind::Picture,
                        QStringLiteral("Velk"),
@@ -126,6 +126,31 @@ QString shownTooltip(const ControlDesign& design) {
     if (design.shortcut.isEmpty()) return design.tooltip;
     return QStringLiteral("%1 (%2)").arg(design.tooltip,
                                          design.shortcut.toString(QKeySequence::NativeText));
+}
+
+// The image buttons' keys are named as their tooltips name them.
+QString keysText() {
+    const auto key = [](const QKeySequence& k) { return k.toString(QKeySequence::NativeText); };
+    return body::Text()
+        .lf(2)
+        .bullet()
+        .line(u" Teclado:")
+        .lf()
+        .line(u"   Tab e Shift+Tab: ir ao botón seguinte ou ao anterior")
+        .lf()
+        .line(u"   Intro ou Espazo: premer o botón marcado")
+        .lf()
+        .line(u"   %1: abrir esta axuda"_qs.arg(key(HelpKey)))
+        .lf()
+        .line(u"   %1: ver os datos do autor e do programa"_qs.arg(key(AboutKey)))
+        .lf()
+        .line(u"   %1: escoitar a música de fondo desde o principio"_qs.arg(key(MusicKey)))
+        .lf()
+        .line(u"   %1: saír do programa"_qs.arg(key(ExitKey)))
+        .lf()
+        .line(u"   Esc: volver á foto do escritor")
+        .lf()
+        .line(u"   F6: entrar no cuestionario ou saír del");
 }
 
 QByteArray quizDesignSettings(const unit::Unit& unit) {

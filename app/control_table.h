@@ -26,12 +26,23 @@ struct ControlDesign {
     QString caption = {};
     QString tooltip = {};
     QColor face = {};      // buttons only
-    int tabIndex = -1;     // -1 for controls that never take the focus
+    int tabIndex = -1;     // -1 for controls that never take the focus; controls that share
+                           // an index take it in the order of the design
     QString picture = {};  // resource path of a designed picture (a drawing), empty when none
     bool stretch = false;  // images: picture scaled to the box
     LabelStyle labelStyle = LabelStyle::None;
     QKeySequence shortcut = {};  // image buttons: the key that clicks them too
 };
+
+// The image buttons' keys. They cannot be typed by mistake, nor clash with the quiz's
+// answers (digits, letters, Tab, Enter, Space) or with the ways out of it (Escape, F6).
+inline const QKeySequence MusicKey{Qt::CTRL | Qt::Key_M};
+inline const QKeySequence HelpKey{Qt::Key_F1};
+inline const QKeySequence AboutKey{Qt::SHIFT | Qt::Key_F1};
+inline const QKeySequence ExitKey{Qt::CTRL | Qt::Key_Q};
+
+// The keys, listed for the Help box below its own text: an empty line, then one item.
+QString keysText();
 
 // The tooltip as the window shows it: the design's, with the control's key after it.
 QString shownTooltip(const ControlDesign& design);

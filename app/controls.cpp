@@ -8,6 +8,27 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 
+// Seen from the back of a classroom on every face: a dark ring with a white one inside it.
+void paintFocusRing(QPainter& painter, const QRect& r) {
+    const auto ring = [&painter, r](int inset, int width, const QColor& colour) {
+        QPainterPath path;
+        path.addRect(QRectF(r).adjusted(inset, inset, -inset, -inset));
+        path.addRect(
+            QRectF(r).adjusted(inset + width, inset + width, -inset - width, -inset - width));
+        painter.fillPath(path, colour);
+    };
+    ring(0, FocusRingWidth, FocusRingColour);
+    ring(FocusRingWidth, FocusRingInnerWidth, Qt::white);
+}
+
+bool clickOnEnter(QAbstractButton* button, QKeyEvent* event) {
+    if (event->isAutoRepeat() || (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter))
+        return false;
+    button->animateClick();
+    event->accept();
+    return true;
+}
+
 GraphicalButton::GraphicalButton(const QString& caption, const QColor& face, QWidget* parent)
     : QPushButton(caption, parent), m_face(face) {
     setAutoDefault(false);
@@ -24,19 +45,8 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
     QBrush faceBrush(m_face);
     qDrawWinButton(&p, r, palette(), sunken, &faceBrush);
 
-    // Seen from the back of a classroom on every face: a dark ring over the bevel with a
-    // white one inside it, under the caption so that no letter is lost.
-    if (hasFocus()) {
-        const auto ring = [&p, r](int inset, int width, const QColor& colour) {
-            QPainterPath path;
-            path.addRect(QRectF(r).adjusted(inset, inset, -inset, -inset));
-            path.addRect(
-                QRectF(r).adjusted(inset + width, inset + width, -inset - width, -inset - width));
-            p.fillPath(path, colour);
-        };
-        ring(0, FocusRingWidth, FocusRingColour);
-        ring(FocusRingWidth, FocusRingInnerWidth, Qt::white);
-    }
+    // Under the caption, so that no letter is lost.
+    if (hasFocus()) paintFocusRing(p, r);
 
     // QPushButton draws its label on one line; this caption wraps inside the bevel.
     QRect textRect = r.adjusted(3, 3, -3, -3);
@@ -47,14 +57,7 @@ void GraphicalButton::paintEvent(QPaintEvent*) {
 }
 
 void GraphicalButton::keyPressEvent(QKeyEvent* event) {
-    // Outside a dialog QPushButton leaves Enter to its window; these buttons take it.
-    if (!event->isAutoRepeat() &&
-        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        animateClick();
-        event->accept();
-        return;
-    }
-    QPushButton::keyPressEvent(event);
+    if (!clickOnEnter(this, event)) QPushButton::keyPressEvent(event);
 }
 
 TextLabel::TextLabel(QWidget* parent) : QLabel(parent) {
@@ -145,7 +148,7 @@ void Picture::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 PictureButton::PictureButton(QWidget* parent) : QAbstractButton(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void PictureButton::setPicture(const QPixmap& picture) {
@@ -163,9 +166,15 @@ QSize PictureButton::sizeHint() const {
     return size();
 }
 
+// The ring goes over the picture's edge: the box is the design's, with no room round it.
 void PictureButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     m_source.paint(p, rect());
+    if (hasFocus()) paintFocusRing(p, rect());
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event) {
+    if (!clickOnEnter(this, event)) QAbstractButton::keyPressEvent(event);
 }
 
 // The second press of a double click comes as this event; it is no new click, and the

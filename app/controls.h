@@ -5,20 +5,29 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRect>
 #include <memory>
 
+class QKeyEvent;
+class QPainter;
 class QSvgRenderer;
+
+// The focus ring every control on the Tab path draws over its own rectangle `r`: dark, then
+// white inside it, widths in pixels.
+void paintFocusRing(QPainter& painter, const QRect& r);
+inline constexpr int FocusRingWidth = 3;
+inline constexpr int FocusRingInnerWidth = 2;
+inline const QColor FocusRingColour{0, 0, 0};
+
+// Outside a dialog a button leaves Enter to its window; the window's buttons take it.
+// True when `event` was Enter and clicked `button`.
+bool clickOnEnter(QAbstractButton* button, QKeyEvent* event);
 
 // A command button whose face is filled with its own colour and whose caption is centred
 // and wraps onto several lines when wider than the button. Enter clicks it too.
 class GraphicalButton : public QPushButton {
     Q_OBJECT
 public:
-    // The focus ring: dark, then white inside it, widths in pixels.
-    static constexpr int FocusRingWidth = 3;
-    static constexpr int FocusRingInnerWidth = 2;
-    static inline const QColor FocusRingColour{0, 0, 0};
-
     GraphicalButton(const QString& caption, const QColor& face, QWidget* parent);
 
     QColor faceColor() const { return m_face; }
@@ -89,9 +98,10 @@ private:
     ImageSource m_source;
 };
 
-// An image that acts as a button: its picture stretched to the box, clicked by the mouse
-// or its key (it never takes the focus), and pressable from a screen reader. A double
-// click is one click, as on an image.
+// An image that acts as a button: its picture stretched to the box, clicked by the mouse,
+// its key, or Enter and Space once Tab has brought the focus to it (a click leaves the
+// focus where it was), and pressable from a screen reader. A double click is one click, as
+// on an image.
 class PictureButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -103,6 +113,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

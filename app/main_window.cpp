@@ -388,7 +388,8 @@ void MainWindow::Acercade_Click() {
 
 void MainWindow::Axuda_Click() {
     form.TextBuffer =
-        m_unit.help(player::folderOf(platformValues().PlayerPath), platformValues().playerPackage);
+        m_unit.help(player::folderOf(platformValues().PlayerPath), platformValues().playerPackage) +
+        keysText();
     m_platform.showMessage(this, MessageIcon::Question, m_unit.helpTitle, form.TextBuffer);
 }
 

@@ -5,8 +5,10 @@
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -24,6 +26,10 @@ namespace {
 
 std::optional<double> commandLineFactor;
 
+// How long the factors stay unchanged before the window counts as settled: the window
+// manager's answers come within moments of each other.
+constexpr int SettledMs = 1000;
+
 bool sensible(QSize size) {
     return size.width() > 0 && size.height() > 0 && size.width() < 1'000'000 &&
            size.height() < 1'000'000;
@@ -39,6 +45,25 @@ double fitFactor(QSize screen, QSize client) {
                                 double(client.height()) / DesignExtent.height());
     // Rounded down, so that rounding the window's size to whole pixels never cuts the design.
     return std::clamp(std::floor(fit * 1000) / 1000, 1.0, MaxFactor);
+}
+
+double heldFactor(double asked, QSize client) {
+    if (!sensible(client)) return asked;
+    const double fit = std::min(double(client.width()) / DesignExtent.width(),
+                                double(client.height()) / DesignExtent.height());
+    if (asked <= fit) return asked;
+    // Rounded down, so that the window's whole pixels never cut the design.
+    return std::max(1.0, std::floor(fit * 100) / 100);
+}
+
+QString lowerScaleNotice(double asked, double held, QSize screen) {
+    const QLocale galician(QLocale::Galician, QLocale::Spain);
+    const auto number = [&galician](double v) {
+        return galician.toString(v, 'g', QLocale::FloatingPointShortest);
+    };
+    return u"quelmorin: a escala %1 non cabe nesta pantalla (%2x%3); úsase %4."_qs.arg(
+        number(asked), QString::number(screen.width()), QString::number(screen.height()),
+        number(held));
 }
 
 void requestFactor(double factor) {
@@ -78,6 +103,10 @@ ScreenScaler::ScreenScaler(MainWindow& window, double requested) : m_window(wind
     m_fixed = requested;
     m_automatic = requested == 0;
 
+    m_settled.setSingleShot(true);
+    m_settled.setInterval(SettledMs);
+    connect(&m_settled, &QTimer::timeout, this, &ScreenScaler::tellLowered);
+
     connect(qApp, &QGuiApplication::screenAdded, this, &ScreenScaler::watch);
     for (QScreen* screen : QGuiApplication::screens()) watch(screen);
     m_window.installEventFilter(this);
@@ -100,13 +129,24 @@ void ScreenScaler::watch(QScreen* screen) {
 void ScreenScaler::fit(QScreen* screen) {
     const QPlatformScreen* platform = screen->handle();
     if (!platform) return;
-    if (!m_automatic) {
-        setFactor(screen, m_fixed);
-        return;
-    }
     // In the screen's own pixels: the scaled ones change with the factor.
     const QSize client = platform->availableGeometry().size().shrunkBy(m_frame);
-    setFactor(screen, fitFactor(platform->geometry().size(), client));
+    if (m_automatic) {
+        setFactor(screen, fitFactor(platform->geometry().size(), client));
+        return;
+    }
+    const double held = heldFactor(m_fixed, client);
+    setFactor(screen, held);
+    if (held < m_fixed) m_settled.start();
+}
+
+void ScreenScaler::tellLowered() {
+    QScreen* screen = m_window.screen();
+    if (!screen || !screen->handle() || m_told.contains(screen->name())) return;
+    const double held = factorOf(screen);
+    if (held >= m_fixed) return;
+    m_told.insert(screen->name());
+    qWarning().noquote() << lowerScaleNotice(m_fixed, held, screen->handle()->geometry().size());
 }
 
 void ScreenScaler::setFactor(QScreen* screen, double factor) {
@@ -133,8 +173,7 @@ void ScreenScaler::setFactor(QScreen* screen, double factor) {
 // factors are fitted again to what is left for the design.
 void ScreenScaler::learnFrame() {
     QWindow* w = m_window.windowHandle();
-    if (!m_automatic || !w || !w->handle() || !(m_window.windowState() & Qt::WindowMaximized))
-        return;
+    if (!w || !w->handle() || !(m_window.windowState() & Qt::WindowMaximized)) return;
     const QMargins frame = w->handle()->frameMargins();
     if (frame == m_frame || frame.isNull()) return;
     m_frame = frame;
@@ -157,6 +196,7 @@ bool ScreenScaler::eventFilter(QObject* watched, QEvent* event) {
             case QEvent::ScreenChangeInternal:
                 m_window.refreshPointers();
                 placeDesign();
+                if (!m_automatic) m_settled.start();
                 break;
             case QEvent::WindowStateChange: {
                 // The window manager gives back the size the window had before it was

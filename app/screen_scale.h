@@ -2,8 +2,10 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QSet>
 #include <QSize>
 #include <QString>
+#include <QTimer>
 
 class MainWindow;
 class QScreen;
@@ -27,6 +29,14 @@ inline constexpr double MaxFactor = 8;
 // the design's own screens or for sizes that make no sense.
 double fitFactor(QSize screen, QSize client);
 
+// Of a factor asked for, what a maximised window with `client` pixels holds: that factor
+// when the design fits in it, else the largest in hundredths that does, never below 1. A
+// client area that makes no sense cannot say no.
+double heldFactor(double asked, QSize client);
+
+// What the console is told when a screen of `screen` pixels holds `held` of `asked`.
+QString lowerScaleNotice(double asked, double held, QSize screen);
+
 // A factor asked for from outside, 0 for the automatic one: the command line's if it gave
 // one (requestFactor), else the environment's QUELMORIN_SCALE ("1" keeps the design's own
 // size, "auto" or nothing fits it to the screen).
@@ -37,7 +47,8 @@ bool parseFactor(const QString& text, double* factor);
 
 // Keeps every screen's factor fitted for the window, from before it is first shown: as
 // screens come, go or change, and once the window manager's frame is known. Centres the
-// design across the window whenever it is scaled.
+// design across the window whenever it is scaled. A fixed factor that a screen cannot hold
+// is lowered there, and the console told so once for each screen the window settles on.
 class ScreenScaler : public QObject {
     Q_OBJECT
 public:
@@ -58,11 +69,15 @@ private:
     void setFactor(QScreen* screen, double factor);
     void learnFrame();
     void placeDesign();
+    void tellLowered();
 
     MainWindow& m_window;
     double m_fixed = 0;  // the factor for every screen, 0 when each gets its own
     bool m_automatic = false;
     QMargins m_frame;  // the window manager's frame round the maximised window, in pixels
+    // The factor settles once the frame is known: the console hears of it after a quiet spell.
+    QTimer m_settled;
+    QSet<QString> m_told;  // screens whose lowered factor the console was told
 };
 
 }  // namespace scale

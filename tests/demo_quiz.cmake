@@ -11,7 +11,7 @@ set_target_properties(test_demo_quiz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_play
 target_compile_definitions(test_demo_quiz
   PRIVATE QUIZ_PROGRAM_DIR="${QUELMORIN_QUIZ_OUT}"
           QUIZ_SOURCE="${PROJECT_SOURCE_DIR}/demo/quiz/src/Quiz.hx")
-add_dependencies(test_demo_quiz quelmorin_quiz_test_files)
+add_dependencies(test_demo_quiz quelmorin_quiz_test_files quelmorin_demo_unit)
 set_tests_properties(test_demo_quiz PROPERTIES LABELS webengine TIMEOUT 400
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1")
 

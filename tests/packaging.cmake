@@ -9,6 +9,12 @@ target_compile_definitions(test_command_line PRIVATE QUELMORIN_VERSION="${PROJEC
 add_dependencies(test_command_line quelmorin)
 add_test(NAME test_command_line COMMAND test_command_line)
 
+# The Galician manual page, spelt as the program's own texts.
+add_test(NAME manual_spelling
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/spelling.sh ${CMAKE_CURRENT_SOURCE_DIR}/manual_texts.sh
+                 ${CMAKE_CURRENT_SOURCE_DIR}/spelling-words.txt
+                 ${CMAKE_CURRENT_SOURCE_DIR}/spelling-captions.txt)
+
 # The deliverables are made by tests of their own, which the checks below wait for.
 add_test(NAME package_deb COMMAND ${CMAKE_CPACK_COMMAND} -G DEB --config
                                   ${CMAKE_BINARY_DIR}/CPackConfig.cmake)

@@ -2,6 +2,8 @@
 // check: the unit's and the window's own.
 #include <QTextStream>
 
+#include "app/control_table.h"
+#include "app/screen_scale.h"
 #include "unit/info_texts.h"
 #include "unit/unit.h"
 
@@ -13,7 +15,7 @@ int main() {
     out << u.windowCaption << '\n' << u.titleText << '\n' << u.photoTooltip << '\n';
     out << u.logoTooltip << '\n' << u.aboutTitle << '\n' << u.helpTitle << '\n';
     out << u.about(QStringLiteral("GNU/Linux")) << '\n'
-        << u.help(QStringLiteral("/usr/bin/"), QStringLiteral("vlc")) << '\n';
+        << u.help(QStringLiteral("/usr/bin/"), QStringLiteral("vlc")) << keysText() << '\n';
     for (const unit::Section& s : u.sections) {
         out << s.caption << '\n' << s.tooltip << '\n';
         if (s.text) out << s.text(rules) << '\n';
@@ -25,5 +27,6 @@ int main() {
     for (const QString& tip :
          {info::MusicTooltip, info::HelpTooltip, info::AboutTooltip, info::ExitTooltip})
         out << tip << '\n';
+    out << scale::lowerScaleNotice(2, 1.37, {1024, 768}) << '\n';
     return 0;
 }

@@ -44,6 +44,7 @@ const QPoint TimeMiddle(260, 69);
 const QPoint Blank(8, 320);
 const QPoint StartButton(260, 404);
 const QPoint Action(260, 405);
+const QPoint ActionRing(136, 405);  // the start button's focus ring, left of it
 QPoint cell(int question) {
     return {25 + 19 * question + 7, 467};
 }
@@ -162,6 +163,8 @@ void TestDemoQuiz::initTestCase() {
     QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, FirstLoadMs);
     m_screen = std::make_unique<Screen>(m_host.get());
     QTRY_VERIFY_WITH_TIMEOUT(m_screen->findStage(), StepMs);
+    // The start screen's one button shows the focus that Enter and Space press.
+    QTRY_VERIFY_WITH_TIMEOUT(m_screen->is(ActionRing, Focus), StepMs);
     m_screen->save(u"start"_qs);
 }
 
@@ -182,6 +185,7 @@ void TestDemoQuiz::keyboardToPass() {
     for (int q = 0; q < Questions; ++q) {
         QTRY_VERIFY2_WITH_TIMEOUT(s.is(Band, AskingBand) && s.is(cell(q), AskingBand),
                                   qPrintable(u"question %1"_qs.arg(q + 1)), StepMs);
+        if (q == 0) QVERIFY(!s.is(ActionRing, Focus));
         const int right = m_right[q];
         switch (q % 5) {
             case 0:
@@ -214,6 +218,7 @@ void TestDemoQuiz::keyboardToPass() {
     QTRY_VERIFY_WITH_TIMEOUT(s.is(Band, ResultBand), StepMs);
     QVERIFY(s.is(Verdict, Right));
     for (int q = 0; q < Questions; ++q) QVERIFY(s.is(cell(q), Right));
+    QVERIFY(s.is(ActionRing, Focus));
     s.save(u"pass"_qs);
 
     s.key(Qt::Key_Return);

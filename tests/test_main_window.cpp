@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include "app/controls.h"
 #include "app/when_idle.h"
 #include "media/player.h"
+#include "quiz/quiz_host.h"
 #include "stand_in.h"
 #include "window_fixture.h"
 
@@ -27,6 +29,7 @@ private slots:
     void tabOrderAndFirstFocus();
     void keyboardClicksButtons_data();
     void keyboardClicksButtons();
+    void keyboardOnlyWalk();
     void longCaptionsWrap_data();
     void longCaptionsWrap();
     void pointers();
@@ -190,9 +193,11 @@ void TestMainWindow::tabOrderAndFirstFocus() {
     // With every control shown, the focus walks the tab indices upwards.
     for (QWidget* w : f.window.controls()) w->show();
     f.control("Preguntas")->setFocus();
+    // The image buttons come right after the section column.
     const QStringList expected{"Preguntas",       "Introduccion",  "Obxectivos",  "Contidos",
                                "Metodoloxia",     "Secuenciacion", "Actividades", "Avaliacion",
-                               "Recursos",        "VideoVida",     "VideoArco",   "Biografia",
+                               "Recursos",        "Musica",        "Axuda",       "Acercade",
+                               "Rematar",         "VideoVida",     "VideoArco",   "Biografia",
                                "Anacos",          "Cousiñas",      "Historias",   "VideoMerlo",
                                "VideoEscritores", "VideoAlumnos1", "VideoRap",    "VideoAlumnos2"};
     QStringList walked;
@@ -205,23 +210,199 @@ void TestMainWindow::tabOrderAndFirstFocus() {
 }
 
 void TestMainWindow::keyboardClicksButtons_data() {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<int>("key");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
+    for (const char* name : {"Obxectivos", "Axuda"}) {
+        QTest::addRow("%s, Enter", name) << QString::fromUtf8(name) << int(Qt::Key_Return);
+        QTest::addRow("%s, keypad Enter", name) << QString::fromUtf8(name) << int(Qt::Key_Enter);
+        QTest::addRow("%s, Space", name) << QString::fromUtf8(name) << int(Qt::Key_Space);
+    }
 }
 
 void TestMainWindow::keyboardClicksButtons() {
+    QFETCH(QString, name);
     QFETCH(int, key);
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    auto* button = qobject_cast<QPushButton*>(f.control("Obxectivos"));
-    button->setFocus();
+    auto* button = qobject_cast<QAbstractButton*>(f.control(name));
+    button->setFocus(Qt::TabFocusReason);
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     QTest::keyClick(button, Qt::Key(key));
     QTRY_COMPARE_WITH_TIMEOUT(clicked.size(), 1, 2000);
-    QVERIFY(!f.control("Contido")->isHidden());
+    if (name == u"Axuda")
+        QCOMPARE(f.platform.messages.value(0).title, QStringLiteral("AXUDA"));
+    else
+        QVERIFY(!f.control("Contido")->isHidden());
+}
+
+namespace {
+
+// A keyboard user on the window: keys go where the window system sends them, to the focus
+// or to the window's keys, and the controls the focus reached are kept.
+class Keyboard {
+public:
+    explicit Keyboard(QWidget& window) : m_window(window.windowHandle()) {}
+
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(m_window, key, modifiers);
+        note();
+    }
+
+    // Moves the focus by `key` (Tab, Shift+Tab or an arrow) until `name` has it; false when
+    // a whole round passes without it.
+    bool reach(const QString& name, Qt::Key step = Qt::Key_Tab) {
+        note();
+        for (int i = 0; i < 40 && focused() != name; ++i)
+            key(step, step == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        return focused() == name;
+    }
+
+    // Presses the focused control by Enter, Space and keypad Enter in turn.
+    void press() {
+        static constexpr Qt::Key Keys[] = {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter};
+        key(Keys[m_presses++ % 3]);
+    }
+
+    static QString focused() {
+        const QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
+    }
+    QSet<QString> reached() const { return m_reached; }
+
+private:
+    void note() {
+        // The quiz takes the focus into its own area.
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (w->parentWidget() && w->parentWidget()->isWindow()) m_reached << w->objectName();
+    }
+
+    QWindow* m_window;
+    int m_presses = 0;
+    QSet<QString> m_reached;
+};
+
+}  // namespace
+
+// Every feature by keyboard alone, from the first screen to the exit: each of the 23
+// buttons pressed where the Tab path, or an arrow, brings the focus, and the quiz entered
+// and left by its keys; each press checked by what it does.
+void TestMainWindow::keyboardOnlyWalk() {
+    WindowFixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    const unit::Unit& u = unit::lumbral();
+    const unit::Rules rules{f.window.variables().RuleLine, f.window.variables().LongRuleLine};
+    auto* contido = f.window.findChild<QLabel*>("Contido");
+    auto* actividade = f.window.findChild<QLabel*>("Actividade");
+    auto shownAlone = [&](QLabel* label, const QString& text) {
+        return !label->isHidden() && label->text().startsWith(text) &&
+               f.control("Imaxe")->isHidden();
+    };
+    Keyboard k(f.window);
+    QCOMPARE(Keyboard::focused(), u.sections[0].control);
+
+    // The sections, down the column by Tab and by the right arrow.
+    for (qsizetype i = 0; i < u.sections.size(); ++i) {
+        const unit::Section& section = u.sections[i];
+        if (section.shows == unit::Shows::Quiz) continue;  // below
+        QVERIFY2(k.reach(section.control, i % 2 ? Qt::Key_Right : Qt::Key_Tab),
+                 qPrintable(section.control));
+        k.press();
+        switch (section.shows) {
+            case unit::Shows::Contido:
+                QTRY_VERIFY2(shownAlone(contido, section.text(rules)), qPrintable(section.control));
+                break;
+            case unit::Shows::Actividade:
+                QTRY_VERIFY2(shownAlone(actividade, section.text(rules)),
+                             qPrintable(section.control));
+                break;
+            case unit::Shows::WriterMenu:
+                // The writer's menu over the photo, each of its buttons on the Tab path.
+                QTRY_VERIFY(!f.control(u.writerMenu[0].control)->isHidden());
+                QVERIFY(!f.control("Imaxe")->isHidden());
+                for (const unit::WriterSection& w : u.writerMenu) {
+                    QVERIFY2(k.reach(w.control), qPrintable(w.control));
+                    k.press();
+                    QTRY_VERIFY2(shownAlone(contido, w.text()), qPrintable(w.control));
+                }
+                QVERIFY(k.reach(section.control, Qt::Key_Backtab));
+                break;
+            case unit::Shows::Quiz:
+                break;
+        }
+    }
+
+    // Escape, from wherever the focus is: the photo again, the focus at the top.
+    k.key(Qt::Key_Escape);
+    QTRY_VERIFY(!f.control("Imaxe")->isHidden() && !f.control("Presenta")->isHidden());
+    QVERIFY(contido->isHidden());
+    QCOMPARE(Keyboard::focused(), u.sections[0].control);
+
+    const auto sectionThat = [&u](auto test) {
+        return std::find_if(u.sections.cbegin(), u.sections.cend(), test)->control;
+    };
+    // Each video from the activities, which show them again after each one.
+    const QString activities = sectionThat([](const auto& s) { return s.withVideos; });
+    for (const unit::Video& video : u.videos) {
+        QVERIFY(k.reach(activities, Qt::Key_Backtab));
+        k.press();
+        QTRY_VERIFY(!f.control(video.control)->isHidden());
+        QVERIFY2(k.reach(video.control), qPrintable(video.control));
+        const qsizetype started = f.platform.starts.size();
+        k.press();
+        QTRY_COMPARE(f.platform.starts.size(), started + 1);
+        QCOMPARE(f.platform.starts.last().arguments.last(), f.platform.appDir + u'/' + video.file);
+        QCOMPARE(f.platform.starts.last().style, PlayerWindowStyle::NormalFocus);
+    }
+
+    // The evaluation; F6 takes the focus out of the quiz to its button and back in.
+    const QString evaluation =
+        sectionThat([](const auto& s) { return s.shows == unit::Shows::Quiz; });
+    QVERIFY(k.reach(evaluation, Qt::Key_Left));
+    k.press();
+    QWidget* quiz = f.control("Preguntas");
+    const auto inQuiz = [quiz] {
+        return QApplication::focusWidget() && (QApplication::focusWidget() == quiz ||
+                                               quiz->isAncestorOf(QApplication::focusWidget()));
+    };
+    // Without a movie here, the quiz area says why and the focus stays on its button.
+    QTRY_VERIFY(!quiz->isHidden() && !f.window.quizHost()->message().isEmpty());
+    k.key(Qt::Key_F6);
+    QVERIFY(inQuiz());
+    k.key(Qt::Key_F6);
+    QCOMPARE(Keyboard::focused(), evaluation);
+    k.key(Qt::Key_F6);
+    QVERIFY(inQuiz());
+    k.key(Qt::Key_Escape);
+    QTRY_VERIFY(quiz->isHidden() && !f.control("Imaxe")->isHidden());
+
+    // The image buttons, after the section column.
+    QVERIFY(k.reach("Musica"));
+    const qsizetype started = f.platform.starts.size();
+    k.press();
+    QTRY_COMPARE(f.platform.starts.size(), started + 1);
+    QCOMPARE(f.platform.starts.last().arguments.last(), f.platform.appDir + u'/' + u.song);
+    QVERIFY(k.reach("Axuda"));
+    k.press();
+    QTRY_COMPARE(f.platform.messages.size(), 1);
+    QCOMPARE(f.platform.messages.last().title, u.helpTitle);
+    QVERIFY(f.platform.messages.last().text.endsWith(keysText()));
+    QVERIFY(k.reach("Acercade", Qt::Key_Right));
+    k.press();
+    QTRY_COMPARE(f.platform.messages.size(), 2);
+    QCOMPARE(f.platform.messages.last().title, u.aboutTitle);
+
+    // Every control that takes the focus had it.
+    QSet<QString> focusable;
+    for (QWidget* w : f.window.controls())
+        if (w->focusPolicy() != Qt::NoFocus) focusable << w->objectName();
+    QVERIFY(k.reach("Rematar"));
+    QCOMPARE(k.reached(), focusable);
+    QCOMPARE(focusable.size(), 24);
+    k.press();
+    QTRY_VERIFY(f.platform.ended);
+    QCOMPARE(f.platform.calls.last(), QStringLiteral("end"));
 }
 
 // Counts the rows of caption text on a button's face: bands of dark pixels, where an accent
@@ -296,6 +477,25 @@ void TestMainWindow::accessibleNames() {
     const QString press = QAccessibleActionInterface::pressAction();
     QVERIFY(axuda->actionInterface()->actionNames().contains(press));
     QCOMPARE(axuda->actionInterface()->keyBindingsForAction(press), QStringList{"F1"});
+    // Every control that takes the focus is in the window's tree, named as it is seen: a
+    // button by its caption, an image button by its tooltip, the quiz by what it is.
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&f.window);
+    const QString QuizName = QStringLiteral("Cuestionario de avaliación");
+    int focusable = 0;
+    for (qsizetype i = 0; i < f.window.controls().size(); ++i) {
+        QWidget* w = f.window.controls()[i];
+        if (w->focusPolicy() == Qt::NoFocus) continue;
+        ++focusable;
+        const ControlDesign& d = f.window.design()[i];
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        QVERIFY2(a && tree->indexOfChild(a) >= 0, qPrintable(d.name));
+        QVERIFY2(a->state().focusable, qPrintable(d.name));
+        QString expected = QuizName;
+        if (d.kind == ControlKind::Button) expected = d.caption;
+        if (d.kind == ControlKind::PictureButton) expected = d.tooltip;
+        QCOMPARE(a->text(QAccessible::Name), expected);
+    }
+    QCOMPARE(focusable, 24);
     // The window itself is a frame with its caption, not a pane inside something else.
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&f.window);
     QCOMPARE(window->role(), QAccessible::Window);
@@ -422,8 +622,8 @@ void TestMainWindow::focusRingStandsOutOnEveryFace() {
     WindowFixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowActive(&f.window));
-    const int ring = GraphicalButton::FocusRingWidth;
-    const int inside = ring + GraphicalButton::FocusRingInnerWidth;
+    const int ring = FocusRingWidth;
+    const int inside = ring + FocusRingInnerWidth;
     for (auto* button : f.window.findChildren<GraphicalButton*>()) {
         button->show();
         f.window.setFocus();
@@ -447,6 +647,23 @@ void TestMainWindow::focusRingStandsOutOnEveryFace() {
                                             .arg(button->objectName())
                                             .arg(ratio, 0, 'f', 2)
                                             .arg(faceColour.name())));
+    }
+    // The image buttons take the same ring over their pictures' edges, and only with the focus.
+    for (auto* button : f.window.findChildren<PictureButton*>()) {
+        f.window.setFocus();
+        const QImage unfocused = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        const QImage image = button->grab().toImage();
+        const int w = image.width(), h = image.height();
+        for (const QPoint p : {QPoint(0, h / 2), QPoint(ring - 1, h / 2), QPoint(w / 2, 0),
+                               QPoint(w - 1, h / 2), QPoint(w / 2, h - ring)})
+            QCOMPARE(image.pixelColor(p), FocusRingColour);
+        QCOMPARE(image.pixelColor(ring, h / 2), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(w / 2, h / 2), unfocused.pixelColor(w / 2, h / 2));
+        QVERIFY2(unfocused.pixelColor(ring, h / 2) != QColor(Qt::white) ||
+                     unfocused.pixelColor(0, h / 2) != FocusRingColour,
+                 qPrintable(button->objectName()));
     }
 }
 
@@ -596,6 +813,19 @@ void TestMainWindow::aboutAndHelpBoxes() {
     // The buffer holds the box last shown; the help names the player's package here.
     QCOMPARE(f.window.variables().TextBuffer, help.text);
     QVERIFY(help.text.contains(QStringLiteral("\"%1\"").arg(platformValues().playerPackage)));
+    // The unit's own lines as they are, then an item that lists the keys, the image
+    // buttons' as their tooltips name them.
+    const QString own = unit::lumbral().help(player::folderOf(platformValues().PlayerPath),
+                                             platformValues().playerPackage);
+    QVERIFY(help.text.startsWith(own + u"\n\n"_qs + QChar(0x2022)));
+    const QStringList keys = help.text.mid(own.size()).split(u'\n');
+    for (const QString& name : names::ImageButtons) {
+        const auto* button = qobject_cast<QAbstractButton*>(f.control(name));
+        const QString key = button->shortcut().toString(QKeySequence::NativeText);
+        QVERIFY2(!key.isEmpty() && button->toolTip().endsWith(u'(' + key + u')'), qPrintable(name));
+        const QRegularExpression told(u"^   "_qs + QRegularExpression::escape(key) + u": \\S"_qs);
+        QVERIFY2(!keys.filter(told).isEmpty(), qPrintable(key));
+    }
     QVERIFY(about.text.contains(QStringLiteral("VERSIÓN: 1.0. ")));
     QVERIFY(!about.text.contains(u'\r') && !help.text.contains(u'\r'));
 }

@@ -21,8 +21,12 @@ private slots:
     void fitFactor();
     void parseFactor_data();
     void parseFactor();
+    void heldFactor_data();
+    void heldFactor();
     // Before any other sets a factor: the factors are the process's.
     void designSizeAsked();
+    void fixedScaleTooLarge_data();
+    void fixedScaleTooLarge();
     void windowFollowsItsScreen();
     void screenRemovedUnderTheWindow();
 };
@@ -120,6 +124,94 @@ void TestScreenScale::parseFactor() {
     double parsed = -1;
     QCOMPARE(scale::parseFactor(text, &parsed), accepted);
     if (accepted) QCOMPARE(parsed, factor);
+}
+
+void TestScreenScale::heldFactor_data() {
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<double>("held");
+    // The width holds it back on a 4:3 screen, the height on a wide one.
+    QTest::newRow("2 on 1024x768") << 2.0 << QSize(1024, 749) << 1.37;
+    QTest::newRow("2 on 1920x1080") << 2.0 << QSize(1920, 1061) << 1.97;
+    QTest::newRow("fits") << 1.5 << QSize(1920, 1061) << 1.5;
+    QTest::newRow("fits exactly") << 2.0 << QSize(1490, 1074) << 2.0;
+    QTest::newRow("a pixel short") << 2.0 << QSize(1489, 1074) << 1.99;
+    QTest::newRow("never below 1") << 3.0 << QSize(640, 480) << 1.0;
+    QTest::newRow("no sense in the size") << 2.0 << QSize(0, 0) << 2.0;
+}
+
+void TestScreenScale::heldFactor() {
+    QFETCH(double, asked);
+    QFETCH(QSize, client);
+    QFETCH(double, held);
+    QCOMPARE(scale::heldFactor(asked, client), held);
+}
+
+namespace {
+
+// What the program says on the console about its scale, kept while it lives.
+class ScaleNotices {
+public:
+    ScaleNotices() { previous = qInstallMessageHandler(&ScaleNotices::keep); }
+    ~ScaleNotices() { qInstallMessageHandler(previous); }
+    QStringList said() const { return notices; }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.startsWith(u"quelmorin: a escala"))
+            notices << text;
+        else
+            previous(type, context, text);
+    }
+    static inline QtMessageHandler previous = nullptr;
+    static inline QStringList notices;
+};
+
+}  // namespace
+
+// A fixed scale that a screen cannot hold would push the right-hand column and the last
+// section buttons off it: it is lowered to the largest that fits, and said so once. The
+// offscreen frame takes 2 pixels all round.
+void TestScreenScale::fixedScaleTooLarge_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<double>("held");
+    QTest::addColumn<QString>("notice");  // empty when the screen holds it
+    QTest::newRow("2 on 1024x768")
+        << "classic" << 2.0 << 1.36
+        << "quelmorin: a escala 2 non cabe nesta pantalla (1024x768); úsase 1,36.";
+    QTest::newRow("2 on 1280x1024")
+        << "square" << 2.0 << 1.71
+        << "quelmorin: a escala 2 non cabe nesta pantalla (1280x1024); úsase 1,71.";
+    QTest::newRow("2.5 on 1920x1080")
+        << "wide" << 2.5 << 2.0
+        << "quelmorin: a escala 2,5 non cabe nesta pantalla (1920x1080); úsase 2.";
+    QTest::newRow("2 on 1920x1080") << "wide" << 2.0 << 2.0 << "";
+    QTest::newRow("1.3 on 1024x768") << "classic" << 1.3 << 1.3 << "";
+}
+
+void TestScreenScale::fixedScaleTooLarge() {
+    QFETCH(QString, screen);
+    QFETCH(double, asked);
+    QFETCH(double, held);
+    QFETCH(QString, notice);
+    const ScaleNotices console;
+    const qsizetype before = console.said().size();
+    WindowFixture f;
+    const scale::ScreenScaler scaler(f.window, asked);
+    QScreen* s = screenNamed(screen);
+    QVERIFY(maximiseOn(f.window, s));
+    QTRY_COMPARE(scale::ScreenScaler::factorOf(s), held);
+    // The whole design on the screen, the exit button's right edge included.
+    QWidget* exit = f.control("Rematar");
+    const QRect onScreen(exit->mapTo(&f.window, QPoint()), exit->size());
+    QVERIFY2(onScreen.right() * held < s->handle()->geometry().width(),
+             qPrintable(QString::number(onScreen.right() * held)));
+    QVERIFY(f.window.height() >= scale::DesignExtent.height());
+    if (!notice.isEmpty()) QTRY_COMPARE_WITH_TIMEOUT(console.said().size(), before + 1, 10000);
+    // Said once: nothing more however long the window stays.
+    QTest::qWait(2500);
+    QCOMPARE(console.said().mid(before), notice.isEmpty() ? QStringList() : QStringList{notice});
 }
 
 // On each screen the window takes that screen's factor: the design fills the height, is

@@ -22,6 +22,8 @@ class TestScreenScaleX11 : public QObject {
 private slots:
     void designOnScreen_data();
     void designOnScreen();
+    void fixedScaleTooLarge_data();
+    void fixedScaleTooLarge();
     void secondStartShowsTheFirst();
 };
 
@@ -114,8 +116,9 @@ double distance(const QImage& screen, QPoint at, const QImage& reference) {
 }
 
 // The program with its own runtime folder, on the test's display, as Qt would start it
-// there by itself.
-void startProgram(QProcess& program, const QString& runtimeDir) {
+// there by itself. Its errors reach the test's own, unless `readErrors`.
+void startProgram(QProcess& program, const QString& runtimeDir, const QStringList& arguments = {},
+                  bool readErrors = false) {
     dieWithTest(program);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -123,9 +126,10 @@ void startProgram(QProcess& program, const QString& runtimeDir) {
     env.remove("QT_SCALE_FACTOR");
     env.remove("QUELMORIN_SCALE");
     program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.setProcessChannelMode(readErrors ? QProcess::SeparateChannels
+                                             : QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(QStringLiteral(QUELMORIN_PROGRAM), {});
+    program.start(QStringLiteral(QUELMORIN_PROGRAM), arguments);
 }
 
 // Asks the window manager to take the window out of its maximised state, as its title bar's
@@ -245,6 +249,63 @@ void TestScreenScaleX11::designOnScreen() {
         // which one the screen is clearly nearer to.
         QVERIFY(sharp < enlarged * 0.75);
     }
+}
+
+void TestScreenScaleX11::fixedScaleTooLarge_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<double>("held");  // under openbox, whose title bar takes 19 pixels
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("2 on 1024x768")
+        << QSize(1024, 768) << "2" << 1.37
+        << "quelmorin: a escala 2 non cabe nesta pantalla (1024x768); úsase 1,37.";
+    QTest::newRow("2.5 on 1920x1080")
+        << QSize(1920, 1080) << "2.5" << 1.97
+        << "quelmorin: a escala 2,5 non cabe nesta pantalla (1920x1080); úsase 1,97.";
+}
+
+// Asked for a scale larger than the screen holds, the program uses the largest that fits,
+// the exit picture on the screen with the rest, and says so once on the console.
+void TestScreenScaleX11::fixedScaleTooLarge() {
+    QFETCH(QSize, size);
+    QFETCH(QString, asked);
+    QFETCH(double, held);
+    QFETCH(QString, notice);
+    TestDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error, size), qPrintable(error));
+    QVERIFY2(display.setWindowManager(true, &error), qPrintable(error));
+    Display* x = XOpenDisplay(display.name().toLatin1().constData());
+    QVERIFY(x);
+    const auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+    QTemporaryDir runtime;
+    QProcess program;
+    startProgram(program, runtime.path(), {u"--escala"_qs, asked}, true);
+    QByteArray errors;
+    const auto said = [&] {
+        errors += program.readAllStandardError();
+        return QString::fromUtf8(errors);
+    };
+    const auto end = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QVERIFY2(settledWindow(x, size), qPrintable(said()));
+    QTRY_VERIFY2_WITH_TIMEOUT(said().contains(notice), qPrintable(said()), WaitMs);
+    const QImage screen = screenImage(x);
+
+    // The section faces give the scale; the exit picture's arrow stands inside the screen.
+    const QRect second = areaOf(screen, QColor(255, 192, 128));  // Obxectivos, top 104
+    const QRect last = areaOf(screen, QColor(255, 128, 255));    // Recursos, top 488
+    QVERIFY(!second.isEmpty() && !last.isEmpty());
+    const double measured = double(last.top() - second.top()) / 384;
+    QVERIFY2(qAbs(measured - held) < 0.01, qPrintable(QString::number(measured)));
+    const QRect arrow = areaOf(screen, QColor(0x19, 0xd3, 0xf0));
+    QVERIFY2(!arrow.isEmpty() && screen.rect().contains(arrow), qPrintable(said()));
+    QVERIFY(last.bottom() < size.height());
+
+    QTest::qWait(2000);
+    QCOMPARE(said().count(u"quelmorin: a escala"_qs), 1);
 }
 
 // A second start brings the first window back from the task bar and ends by itself.

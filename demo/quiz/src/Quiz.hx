@@ -407,6 +407,11 @@ class Quiz {
         if (s == Start) body.y = 130;
         var g = action.graphics;
         g.clear();
+        // The screen's one button is where Enter and Space go: ringed as a focused answer is.
+        g.beginFill(Colours.FOCUS);
+        g.drawRoundRect(-6, -6, 240 + 12, ACTION_H + 12, 22, 22);
+        g.drawRoundRect(-2, -2, 240 + 4, ACTION_H + 4, 16, 16);
+        g.endFill();
         g.beginFill(band);
         g.drawRoundRect(0, 0, 240, ACTION_H, 14, 14);
         g.endFill();
