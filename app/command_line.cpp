@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "app/screen_scale.h"
@@ -25,6 +26,10 @@ QList<QCommandLineOption> ownOptions() {
          u"Escala do deseño: 1 para o seu tamaño propio, ata 8, ou auto para encher a pantalla "
          "(tamén QUELMORIN_SCALE)."_qs,
          u"factor"_qs},
+        {{u"resultados"_qs},
+         u"Cartafol onde se garda o resultado de cada proba do cuestionario, no ficheiro "
+         "resultados.csv (en lugar do que indique a unidade)."_qs,
+         u"cartafol"_qs},
     };
 }
 
@@ -113,6 +118,11 @@ Outcome parse(const QStringList& arguments) {
         const QString value = parser.value(u"escala"_qs);
         if (!scale::parseFactor(value, &outcome.options.scale))
             return refuse(u"escala non válida «%1»: un número de 1 a 8, ou auto."_qs.arg(value));
+    }
+    if (parser.isSet(u"resultados"_qs)) {
+        const QString folder = parser.value(u"resultados"_qs);
+        if (folder.isEmpty()) return refuse(u"falta o cartafol de --resultados."_qs);
+        outcome.options.resultsFolder = QFileInfo(folder).absoluteFilePath();
     }
     // The unit is the folder of the program: there is nothing to open by name.
     if (!parser.positionalArguments().isEmpty())

@@ -11,7 +11,8 @@ namespace command_line {
 // What the options ask of the window. An option that changes how the program runs adds
 // its field here and its entry in command_line.cpp.
 struct Options {
-    double scale = -1;  // --escala, as scale::parseFactor reads it; -1 when not given
+    double scale = -1;      // --escala, as scale::parseFactor reads it; -1 when not given
+    QString resultsFolder;  // --resultados, made absolute; empty when not given
 };
 
 struct Outcome {

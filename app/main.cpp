@@ -5,8 +5,8 @@
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
 #include "app/when_idle.h"
-#include "unit/unit.h"
 #include "platform/platform.h"
+#include "unit/unit.h"
 
 // Long enough for the window to settle and for a pupil's first clicks.
 constexpr int QuizWarmUpQuietMs = 1500;
@@ -27,7 +27,10 @@ int main(int argc, char* argv[]) {
     if (instance.handOver()) return 0;
 
     const std::unique_ptr<Platform> platform = makeDesktopPlatform();
-    MainWindow window(unit::lumbral(), *platform);
+    unit::Unit unit = unit::lumbral();
+    if (!command.options.resultsFolder.isEmpty())
+        unit.quizRules.resultsFolder = command.options.resultsFolder;
+    MainWindow window(unit, *platform);
     const scale::ScreenScaler scaler(window, scale::requestedFactor());
     instance.listen(&window);
     window.Form_Load();

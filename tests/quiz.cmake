@@ -14,6 +14,9 @@ foreach(kind background shape shape_lzma frames wide broken not_flash truncated 
 endforeach()
 add_custom_target(quelmorin_quiz_fixtures DEPENDS ${_quiz_fixtures})
 
+# The quiz screen for quiz files, built from questions made here.
+quelmorin_test(test_native_quiz SOURCES test_native_quiz.cpp LIBS quelmorin_quiz)
+
 # The quiz host: its refusals, its place in the window, and the real emulator on small movies.
 quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h stand_in.h
                LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
