@@ -27,8 +27,7 @@ QList<QCommandLineOption> ownOptions() {
          "(tamén QUELMORIN_SCALE)."_qs,
          u"factor"_qs},
         {{u"resultados"_qs},
-         u"Cartafol onde se garda o resultado de cada proba do cuestionario, no ficheiro "
-         "resultados.csv (en lugar do que indique a unidade)."_qs,
+         u"Cartafol onde gardar os resultados do cuestionario (resultados.csv)."_qs,
          u"cartafol"_qs},
     };
 }

@@ -73,6 +73,17 @@ if(QUELMORIN_PLATFORM STREQUAL "x11")
     ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1")
 endif()
 
+# The quiz file's screen in the real window, beside the view module so that loading it
+# would show.
+if(QUELMORIN_PLATFORM STREQUAL "x11")
+  quelmorin_test(test_native_quiz_window SOURCES test_native_quiz_window.cpp window_fixture.h
+                 LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording
+                      quelmorin_x11_testing)
+  set_target_properties(test_native_quiz_window PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
+  add_dependencies(test_native_quiz_window quelmorin_quiz_test_files)
+endif()
+
 # The settings decoder under libFuzzer, for a bounded time, where clang provides it.
 option(QUELMORIN_FUZZ "Fuzz the quiz settings decoder when clang's libFuzzer is available" ON)
 find_program(QUELMORIN_CLANGXX NAMES clang++ clang++-14)
