@@ -79,8 +79,8 @@ const quiz = (() => {
     // The player's own pause, which holds the movie's clock too.
     function pause(paused) {
         if (!player) return;
-        if (paused) player.ruffle().pause();
-        else player.ruffle().play();
+        if (paused) player.pause();
+        else player.play();
     }
 
     // Keys go to the movie from the moment it is there.
@@ -114,11 +114,10 @@ const quiz = (() => {
             if (!failed) report(attempt, "playing");
         }, {once: true});
         // Names and arguments without line breaks, so the title holds one whole command.
-        current.ruffle().onFSCommand = (command, args) => {
+        current.ruffle().addFSCommandHandler((command, args) => {
             const flat = (text) => String(text).replace(/[\r\n]+/g, " ");
             if (!failed) report(attempt, "command " + flat(command).replace(/ /g, "_") + " " + flat(args));
-            return true;
-        };
+        });
         document.body.appendChild(current);
         current.tabIndex = -1;
         current.focus({preventScroll: true});

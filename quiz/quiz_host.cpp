@@ -387,8 +387,6 @@ QString QuizHost::playerOptions() const {
         {u"contextMenu"_qs, u"off"_qs},
         {u"menu"_qs, false},
         {u"allowNetworking"_qs, u"none"_qs},
-        // For fscommand, by which a movie sends its score; the page itself reaches nothing.
-        {u"allowScriptAccess"_qs, true},
         {u"openUrlMode"_qs, u"deny"_qs},
         {u"allowFullscreen"_qs, false},
         {u"warnOnUnsupportedContent"_qs, false},

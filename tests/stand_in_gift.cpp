@@ -2,6 +2,8 @@
 // apart: questions of the form "text {=right ~wrong ~wrong}" or "text {T}" one a block,
 // blocks apart by blank lines; a block without braces is a problem on its first line.
 
+#include <QRegularExpression>
+
 #include "quiz/gift.h"
 
 namespace gift {
@@ -30,10 +32,9 @@ Quiz parse(const QByteArray& bytes) {
             q.answers = {{QStringLiteral("Verdadeiro"), {}, body == u"T"},
                          {QStringLiteral("Falso"), {}, body == u"F"}};
         } else {
-            for (const QString& part : body.split(u' ', Qt::SkipEmptyParts)) {
-                if (part.startsWith(u'=')) q.answers << Answer{part.mid(1), {}, true};
-                if (part.startsWith(u'~')) q.answers << Answer{part.mid(1), {}, false};
-            }
+            static const QRegularExpression answer(QStringLiteral("([=~])([^=~]*)"));
+            for (const QRegularExpressionMatch& m : answer.globalMatch(body))
+                q.answers << Answer{m.captured(2).trimmed(), {}, m.captured(1) == u"="};
         }
         quiz.questions << q;
     };
