@@ -249,6 +249,9 @@ void NativeQuiz::makeStartPage() {
     layout->setSpacing(10);
     m_title = textLabel(m_startPage, QStringLiteral("quizTitle"), 26, true);
     m_title->setAlignment(Qt::AlignHCenter);
+    m_unitLabel = textLabel(m_startPage, QStringLiteral("quizUnit"), 14);
+    m_unitLabel->setAlignment(Qt::AlignHCenter);
+    m_unitLabel->setStyleSheet(QStringLiteral("color: #404040;"));
     m_rulesText = textLabel(m_startPage, QStringLiteral("quizRules"), 17);
     m_nameLabel = textLabel(m_startPage, QStringLiteral("quizNameLabel"), 16);
     m_nameLabel->setText(QStringLiteral("O teu &nome (se queres):"));
@@ -269,6 +272,8 @@ void NativeQuiz::makeStartPage() {
     auto* notesArea = new QScrollArea(m_startPage);
     notesArea->setObjectName(QStringLiteral("quizNotesArea"));
     notesArea->setWidget(m_notes);
+    m_notes->setAutoFillBackground(false);
+    m_notes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notesArea->setWidgetResizable(true);
     notesArea->setFrameShape(QFrame::NoFrame);
     notesArea->setFocusPolicy(Qt::NoFocus);
@@ -283,12 +288,15 @@ void NativeQuiz::makeStartPage() {
     connect(m_start, &QAbstractButton::clicked, this, &NativeQuiz::start);
 
     layout->addWidget(m_title);
+    layout->addWidget(m_unitLabel);
+    layout->addSpacing(6);
     layout->addWidget(m_rulesText);
     layout->addSpacing(6);
     layout->addWidget(m_nameLabel);
     layout->addWidget(m_name);
     layout->addWidget(m_moreTime);
     layout->addWidget(notesArea, 1);
+    layout->addStretch(1);
     layout->addWidget(m_lastNote);
     layout->addWidget(m_start);
     m_pages->addWidget(m_startPage);
@@ -313,6 +321,9 @@ void NativeQuiz::makeQuestionPage() {
     auto* questionArea = new QScrollArea(m_questionPage);
     questionArea->setObjectName(QStringLiteral("quizQuestionArea"));
     questionArea->setWidget(m_question);
+    // The scroll area paints its widget's ground; the question sits on the quiz's own.
+    m_question->setAutoFillBackground(false);
+    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     questionArea->setWidgetResizable(true);
     questionArea->setFrameShape(QFrame::NoFrame);
     questionArea->setFocusPolicy(Qt::NoFocus);
@@ -364,6 +375,7 @@ void NativeQuiz::makeFinalPage() {
     m_missedList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_missedList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_missedList->setSpacing(2);
+    m_missedList->setAlternatingRowColors(true);
     m_keptNote = textLabel(m_finalPage, QStringLiteral("quizKeptNote"), 15, true);
     m_keptNote->setStyleSheet(QStringLiteral("color: #b40000;"));
     m_restart = new QuizButton(QStringLiteral("Comezar de novo"), m_finalPage);
@@ -419,8 +431,9 @@ void NativeQuiz::showStart() {
     const int count =
         m_rules.draw > 0 ? std::min<int>(m_rules.draw, m_questions.size()) : m_questions.size();
     m_title->setText(QStringLiteral("Cuestionario de avaliación"));
+    m_unitLabel->setText(m_unitTitle);
+    m_unitLabel->setVisible(!m_unitTitle.isEmpty());
     QStringList lines;
-    if (!m_unitTitle.isEmpty()) lines << m_unitTitle;
     lines << plural(count, QStringLiteral("Unha pregunta."), QStringLiteral("%1 preguntas."));
     const int seconds = timeLimitMs() / 1000;
     lines << (seconds == 0 ? QStringLiteral("Sen límite de tempo.")
@@ -436,7 +449,7 @@ void NativeQuiz::showStart() {
     m_name->setVisible(m_rules.askName);
     m_moreTime->setVisible(m_rules.secondsPerQuestion > 0);
     m_start->setEnabled(count > 0);
-    m_start->setAccessibleDescription(m_rulesText->text());
+    m_start->setAccessibleDescription(m_title->text() + u'\n' + m_rulesText->text());
     m_pages->setCurrentWidget(m_startPage);
     if (!wasShown && isVisible()) focusFirst();
 }

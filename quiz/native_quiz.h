@@ -147,6 +147,7 @@ private:
     // Start.
     QWidget* m_startPage = nullptr;
     QLabel* m_title = nullptr;
+    QLabel* m_unitLabel = nullptr;
     QLabel* m_rulesText = nullptr;
     QLabel* m_nameLabel = nullptr;
     QLineEdit* m_name = nullptr;
