@@ -170,7 +170,10 @@ void TestDemoQuiz::startAgain() {
     QCOMPARE(m_host->state(), QuizHost::State::Loading);
     QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, StepMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_screen->is(Band, StartBand), StepMs);
+    // Nothing to lose by leaving until the pupil has touched the movie.
+    QVERIFY(!m_host->inAttempt());
     m_screen->takeFocus();
+    QTRY_VERIFY(m_host->inAttempt());
 }
 
 // Every way the keyboard answers, a question each in turn, all right: a pass with the
