@@ -33,6 +33,9 @@ QList<QCommandLineOption> ownOptions() {
         {{u"exportar-unidade"_qs},
          u"Escribe a descrición e os textos da unidade propia, sen multimedia."_qs,
          u"cartafol"_qs},
+        {{u"resultados"_qs},
+         u"Cartafol onde gardar os resultados do cuestionario (resultados.csv)."_qs,
+         u"cartafol"_qs},
     };
 }
 
@@ -154,6 +157,11 @@ Outcome parse(const QStringList& arguments) {
         return refuse(
             u"--comprobar, --exportar-unidade e un cartafol para abrir van cada un "
             "só."_qs);
+    if (parser.isSet(u"resultados"_qs)) {
+        const QString folder = parser.value(u"resultados"_qs);
+        if (folder.isEmpty()) return refuse(u"falta o cartafol de --resultados."_qs);
+        outcome.options.resultsFolder = QFileInfo(folder).absoluteFilePath();
+    }
     return outcome;
 }
 

@@ -16,6 +16,7 @@ struct Options {
     QString checkFolder;         // --comprobar: the unit to check, with no window
     QString exportFolder;        // --exportar-unidade: where the built-in unit is written
     bool noSongAtStart = false;  // --sen-musica
+    QString resultsFolder;       // --resultados, made absolute; empty when not given
 };
 
 struct Outcome {

@@ -87,6 +87,7 @@ int main(int argc, char* argv[]) {
     unit::Unit& unit = opened->unit;
     if (options.noSongAtStart) unit.songAtStart = false;
 
+    if (!options.resultsFolder.isEmpty()) unit.quizRules.resultsFolder = options.resultsFolder;
     MainWindow window(unit, *platform);
     const scale::ScreenScaler scaler(window, scale::requestedFactor());
     instance.listen(&window);

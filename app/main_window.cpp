@@ -127,6 +127,7 @@ void MainWindow::buildControls() {
                 if (!m_unit.folder.isEmpty()) Preguntas->setUnitFolder(m_unit.folder);
                 w = Preguntas;
                 w->setAccessibleName(QuizName);
+                static_cast<QuizHost*>(w)->setQuizRules(m_unit.quizRules, m_unit.windowCaption);
                 break;
         }
         w->setObjectName(d.name);
@@ -308,7 +309,7 @@ void MainWindow::showPendingProblems() {
         text = QStringLiteral("Hai %1 problemas coa unidade:\n\n\u2022 %2")
                    .arg(problems.size())
                    .arg(problems.join(u"\n\u2022 "_qs));
-    m_platform.showMessage(this, MessageIcon::Warning, ProgramTitle, text);
+    showBox(MessageIcon::Warning, ProgramTitle, text);
 }
 
 void MainWindow::Invisible() {
@@ -325,12 +326,14 @@ void MainWindow::prepareQuiz() {
 }
 
 void MainWindow::Form_Click() {
+    if (!mayLeaveQuiz()) return;
     Invisible();
     Imaxe->setVisible(true);
     Presenta->setVisible(true);
 }
 
 void MainWindow::Escape_Key() {
+    if (!mayLeaveQuiz()) return;
     Form_Click();
     if (!m_sections.isEmpty()) m_sections.first()->setFocus(Qt::ShortcutFocusReason);
 }
@@ -376,6 +379,7 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_exiting) return;
+    if (!mayLeaveQuiz()) return event->ignore();
     m_exiting = true;
     ClosePlayerWindow();
     m_platform.endProgram();
@@ -383,17 +387,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::Acercade_Click() {
     form.TextBuffer = m_unit.about(platformValues().name);
-    m_platform.showMessage(this, MessageIcon::Question, m_unit.aboutTitle, form.TextBuffer);
+    showBox(MessageIcon::Question, m_unit.aboutTitle, form.TextBuffer);
 }
 
 void MainWindow::Axuda_Click() {
     form.TextBuffer =
         m_unit.help(player::folderOf(platformValues().PlayerPath), platformValues().playerPackage) +
         keysText();
-    m_platform.showMessage(this, MessageIcon::Question, m_unit.helpTitle, form.TextBuffer);
+    showBox(MessageIcon::Question, m_unit.helpTitle, form.TextBuffer);
 }
 
 void MainWindow::Rematar_Click() {
+    if (!mayLeaveQuiz()) return;
     ClosePlayerWindow();
     m_exiting = true;
     close();
@@ -402,6 +407,7 @@ void MainWindow::Rematar_Click() {
 
 // What a section button does follows from what its section shows.
 void MainWindow::Section_Click(int index) {
+    if (!mayLeaveQuiz()) return;
     const unit::Section& section = m_unit.sections[index];
     if (section.shows == unit::Shows::WriterMenu) {
         // Its own partial reset: the video buttons that would stand over the photo go, the
@@ -454,6 +460,7 @@ void MainWindow::Video_Click(int index) {
 
 // A restart, not a switch: one player window goes and a new song player starts.
 void MainWindow::Musica_Click() {
+    if (!mayLeaveQuiz()) return;
     Preguntas->setVisible(false);
     Actividade->setVisible(false);
     setShown(m_videos, false);
@@ -505,4 +512,39 @@ StartResult MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowSt
 void MainWindow::ClosePlayerWindow() {
     form.PlayerHwnd = m_platform.findTopLevelWindow(player::PlayerWindowTitle);
     m_platform.requestWindowClose(form.PlayerHwnd);
+}
+
+bool MainWindow::mayLeaveQuiz() {
+    if (!Preguntas->isVisible() || !Preguntas->inAttempt()) return true;
+    if (!askBox(QuizName, QStringLiteral("Deixar o cuestionario? Perderase esta proba.")))
+        return false;
+    Preguntas->leave();
+    return true;
+}
+
+void MainWindow::showBox(MessageIcon icon, const QString& title, const QString& text) {
+    ++m_boxesShown;
+    pauseQuizWhileCovered();
+    m_platform.showMessage(this, icon, title, text);
+    --m_boxesShown;
+    pauseQuizWhileCovered();
+}
+
+bool MainWindow::askBox(const QString& title, const QString& text) {
+    ++m_boxesShown;
+    pauseQuizWhileCovered();
+    const bool yes = m_platform.askYesNo(this, title, text);
+    --m_boxesShown;
+    pauseQuizWhileCovered();
+    return yes;
+}
+
+// No time runs out for a pupil who cannot see the question.
+void MainWindow::pauseQuizWhileCovered() {
+    Preguntas->setPaused(m_boxesShown > 0 || isMinimized());
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) pauseQuizWhileCovered();
 }

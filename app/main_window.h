@@ -96,8 +96,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // Asks before what would end a quiz attempt under way; true when the user may go on,
+    // the attempt then kept as left in the middle.
+    bool mayLeaveQuiz();
+    // The platform's boxes, with the quiz's clock stopped while they cover it.
+    void showBox(MessageIcon icon, const QString& title, const QString& text);
+    bool askBox(const QString& title, const QString& text);
+    void pauseQuizWhileCovered();
     void buildControls();
     void connectHandlers();
     QPixmap loadPicture(const QString& name, QString* path);
@@ -117,6 +125,7 @@ private:
     QList<QWidget*> m_controls;
     bool m_pressOnSurface = false;
     bool m_exiting = false;
+    int m_boxesShown = 0;
     int m_designLeft = 0;
     bool m_shown = false;
     QStringList m_pendingProblems;

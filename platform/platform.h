@@ -68,6 +68,9 @@ public:
     virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                              const QString& text) = 0;
 
+    // A modal question with the buttons "Si" and "Non", "Non" the default; true for "Si".
+    virtual bool askYesNo(QWidget* parent, const QString& title, const QString& text) = 0;
+
     // Ends the program at once; no further events are handled.
     virtual void endProgram() = 0;
 };

@@ -1,8 +1,9 @@
 "use strict";
 
-// The page's half of the quiz view. The view calls quiz.prepare(), quiz.play() and
-// quiz.stop(); the page answers only through its title, "<attempt> playing",
-// "<attempt> failed <why>" or "prepared", so it needs no channel into the program.
+// The page's half of the quiz view. The view calls quiz.prepare(), quiz.play(), quiz.pause()
+// and quiz.stop(); the page answers only through its title, "<attempt> playing",
+// "<attempt> failed <why>", "<attempt> command <name> <arguments>" (the movie's fscommand)
+// or "prepared", so it needs no channel into the program.
 
 // This engine's fetch() refuses our own URL scheme; the player fetches its code and the
 // movie, so those same-origin requests go through XMLHttpRequest instead.
@@ -75,6 +76,13 @@ const quiz = (() => {
         if (window.gc) setTimeout(() => window.gc(), 0);
     }
 
+    // The player's own pause, which holds the movie's clock too.
+    function pause(paused) {
+        if (!player) return;
+        if (paused) player.pause();
+        else player.play();
+    }
+
     // Keys go to the movie from the moment it is there.
     function focus() {
         if (player) player.focus({preventScroll: true});
@@ -105,11 +113,16 @@ const quiz = (() => {
             if (document.activeElement === document.body) current.focus({preventScroll: true});
             if (!failed) report(attempt, "playing");
         }, {once: true});
+        // Names and arguments without line breaks, so the title holds one whole command.
+        current.ruffle().addFSCommandHandler((command, args) => {
+            const flat = (text) => String(text).replace(/[\r\n]+/g, " ");
+            if (!failed) report(attempt, "command " + flat(command).replace(/ /g, "_") + " " + flat(args));
+        });
         document.body.appendChild(current);
         current.tabIndex = -1;
         current.focus({preventScroll: true});
         current.ruffle().load(Object.assign({url}, options)).catch((e) => fail(String(e)));
     }
 
-    return {prepare, play, stop, focus};
+    return {prepare, play, pause, stop, focus};
 })();

@@ -14,12 +14,15 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QSysInfo>
 #include <QTimer>
 #include <QWindow>
 #include <QtEndian>
 #include <memory>
 
 #include "quiz/flash_movie.h"
+#include "quiz/gift.h"
+#include "quiz/native_quiz.h"
 #include "quiz/quiz_file.h"
 #include "quiz/quiz_view.h"
 #include "unit/unit_file.h"
@@ -35,6 +38,14 @@ const QString PlayerFolder = QStringLiteral("ruffle");
 // A cold start compiles the emulator first: about two seconds here, far more on a busy
 // machine. Past this the emulator is taken to have failed.
 constexpr int LoadTimeoutMs = 30000;
+
+// A quiz file is a few kilobytes of text; a teacher's largest, with pictures, far less.
+constexpr qint64 MaxQuizFileBytes = qint64(4) << 20;
+// Problems of a quiz file listed in the quiz area; the check command lists them all.
+constexpr int MaxProblemLines = 12;
+// What a movie sends at its end: fscommand("quelmorin_resultado", "right/total") or
+// "right/total/needed to pass".
+const QString ResultCommand = QStringLiteral("quelmorin_resultado");
 
 // What shows around a movie that paints nothing there: the window's own surface.
 const QColor AreaColour(Qt::white);
@@ -116,7 +127,10 @@ QuizHost::QuizHost(const QByteArray& persistedSettings, const QString& programDi
         m_settingsError = decoded.error;
 }
 
-QuizHost::~QuizHost() = default;
+// A program that ends in the middle of an attempt keeps it as left unfinished.
+QuizHost::~QuizHost() {
+    leave();
+}
 
 QString QuizHost::message() const {
     return m_state == State::Failed ? m_message->text() : QString();
@@ -171,6 +185,8 @@ void QuizHost::restart() {
             return fail(u"Non se pode abrir o cuestionario: %1."_qs.arg(found.problem->message));
         m_moviePath = found.path;
     }
+    if (isQuizFile()) return playQuizFile();
+    m_movieTouched = false;
     if (const QString refusal = movieRefusal(m_moviePath); !refusal.isEmpty()) return fail(refusal);
     if (!playerInstalled())
         return fail(QStringLiteral("Non se atopa o emulador de Flash (Ruffle) en «%1».")
@@ -189,6 +205,7 @@ void QuizHost::restart() {
 }
 
 void QuizHost::takeKeyboard() {
+    if (m_native && m_stack->currentWidget() == m_native) return m_native->focusFirst();
     if (m_view && (m_state == State::Loading || m_state == State::Playing))
         m_view->focusMovie();
     else
@@ -196,6 +213,7 @@ void QuizHost::takeKeyboard() {
 }
 
 void QuizHost::prepare() {
+    if (isQuizFile()) return;
     if (m_view || m_state != State::Idle || !m_settingsError.isEmpty()) return;
     if (!playerInstalled()) return;
     makeArea();
@@ -206,6 +224,7 @@ void QuizHost::prepare() {
 // window hides it too, but only for a while: that leaves the movie as it is.
 void QuizHost::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (!event->spontaneous()) leave();
     if (event->spontaneous() || !m_view) return;
     if (m_state == State::Loading || m_state == State::Playing) {
         m_loadTimeout.stop();
@@ -263,6 +282,13 @@ void QuizHost::placeView() {
 }
 
 bool QuizHost::eventFilter(QObject* watched, QEvent* event) {
+    // A key or a click that reaches the movie: from then on, leaving loses an attempt.
+    if (m_state == State::Playing && m_viewPlaced && !m_movieTouched && watched->isWidgetType() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+        auto* target = static_cast<QWidget*>(watched);
+        QWidget* view = m_view->widget();
+        if (target == view || view->isAncestorOf(target)) m_movieTouched = true;
+    }
     if (watched == window() && event->type() == QEvent::WinIdChange && m_restoreStates)
         QTimer::singleShot(0, this, &QuizHost::restoreWindowState);
     return QWidget::eventFilter(watched, event);
@@ -337,7 +363,13 @@ bool QuizHost::loadView() {
         if (m_state != State::Loading) return;
         m_loadTimeout.stop();
         setState(State::Playing);
+        m_movieStarted = QDateTime::currentDateTime();
+        if (m_paused) m_view->setPaused(true);
     };
+    m_view->command = [this](const QString& command, const QString& args) {
+        movieCommand(command, args);
+    };
+    QCoreApplication::instance()->installEventFilter(this);
     m_view->failed = [this](const QString& why) {
         if (m_state != State::Loading && m_state != State::Playing) return;
         qCDebug(quizLog) << "the emulator failed:" << why;
@@ -443,4 +475,110 @@ QString quizLocalPath(const QString& moviePath, const QString& programDir) {
         result += (result.endsWith(u'/') ? QString() : QStringLiteral("/")) + found;
     }
     return result;
+}
+
+void QuizHost::setQuizRules(const unit::QuizRules& rules, const QString& unitTitle) {
+    m_rules = rules;
+    m_unitTitle = unitTitle;
+}
+
+bool QuizHost::isQuizFile() const {
+    return m_settingsError.isEmpty() &&
+           m_settings.movie().endsWith(u".gift"_qs, Qt::CaseInsensitive);
+}
+
+// Read once a visit, and never by the web engine, which a quiz file does without.
+void QuizHost::playQuizFile() {
+    const UnitFile file = readUnitFile(m_moviePath, MaxQuizFileBytes);
+    switch (file.status) {
+        case UnitFile::Status::Missing:
+            return fail(QStringLiteral("Non se atopa o cuestionario: falta o ficheiro «%1».")
+                            .arg(m_moviePath));
+        case UnitFile::Status::Unreadable:
+            return fail(QStringLiteral("Non se pode ler o cuestionario «%1»: %2.")
+                            .arg(m_moviePath, file.error));
+        case UnitFile::Status::TooLarge:
+            return fail(QStringLiteral("O cuestionario «%1» é demasiado grande: pasa de %2 MB.")
+                            .arg(m_moviePath)
+                            .arg(MaxQuizFileBytes >> 20));
+        case UnitFile::Status::Read:
+            break;
+    }
+    const gift::Quiz quiz = gift::parse(file.bytes);
+    QStringList notes;
+    for (const gift::Problem& problem : quiz.problems)
+        notes << (problem.line > 0
+                      ? QStringLiteral("Liña %1: %2").arg(problem.line).arg(problem.message)
+                      : problem.message);
+    if (quiz.questions.isEmpty()) {
+        QStringList lines{QStringLiteral("O cuestionario «%1» non ten ningunha pregunta que se "
+                                         "poida facer.")
+                              .arg(m_moviePath)};
+        if (!notes.isEmpty()) lines << QString() << notes.mid(0, MaxProblemLines);
+        if (notes.size() > MaxProblemLines)
+            lines << QStringLiteral("(e %1 problemas máis)").arg(notes.size() - MaxProblemLines);
+        return fail(lines.join(u'\n'));
+    }
+    if (!m_native) {
+        m_native = new NativeQuiz(this);
+        m_native->setAccessibleName(accessibleName());
+        m_stack->addWidget(m_native);
+        connect(m_native, &NativeQuiz::attemptEnded, this, &QuizHost::keep);
+    }
+    m_native->leave();
+    m_native->setQuiz(m_unitTitle, quiz.questions, m_rules, notes);
+    m_native->setPaused(m_paused);
+    m_stack->setCurrentWidget(m_native);
+    setState(State::Playing);
+    if (isVisible()) takeKeyboard();
+}
+
+bool QuizHost::inAttempt() const {
+    if (m_native && m_stack->currentWidget() == m_native) return m_native->inAttempt();
+    return m_view && m_state == State::Playing && m_movieTouched;
+}
+
+void QuizHost::leave() {
+    if (m_native) m_native->leave();
+    m_movieTouched = false;
+}
+
+void QuizHost::setPaused(bool paused) {
+    m_paused = paused;
+    if (m_native) m_native->setPaused(paused);
+    if (m_view && m_state == State::Playing) m_view->setPaused(paused);
+}
+
+void QuizHost::keep(const results::Attempt& attempt) {
+    if (m_rules.resultsFolder.isEmpty()) return;
+    const QString error = results::append(m_rules.resultsFolder, attempt);
+    if (!error.isEmpty()) qCWarning(quizLog) << "result not kept:" << error;
+    if (m_native && sender() == m_native) m_native->setKeptNote(error);
+}
+
+// The movie's score is kept as a finished attempt, as a quiz file's is.
+void QuizHost::movieCommand(const QString& command, const QString& args) {
+    if (command != ResultCommand || m_state != State::Playing) return;
+    const QStringList parts = args.split(u'/');
+    bool scored = parts.size() == 2 || parts.size() == 3, totalled = false, needs = true;
+    const int score = scored ? parts[0].trimmed().toInt(&scored) : 0;
+    const int total = scored ? parts[1].trimmed().toInt(&totalled) : 0;
+    const int needed = parts.size() == 3     ? parts[2].trimmed().toInt(&needs)
+                       : m_rules.toPass >= 0 ? m_rules.toPass
+                                             : (total + 1) / 2;
+    if (!scored || !totalled || !needs || total <= 0 || score < 0 || score > total) {
+        qCDebug(quizLog) << "the movie sent a result that is none:" << args;
+        return;
+    }
+    m_movieTouched = false;
+    results::Attempt attempt;
+    attempt.started = m_movieStarted.isValid() ? m_movieStarted : QDateTime::currentDateTime();
+    attempt.computer = QSysInfo::machineHostName();
+    attempt.unit = m_unitTitle;
+    attempt.score = score;
+    attempt.total = total;
+    attempt.finished = true;
+    attempt.passed = score >= needed;
+    attempt.seconds = attempt.started.secsTo(QDateTime::currentDateTime());
+    keep(attempt);
 }

@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "quiz/flash_settings.h"
+#include "quiz/results.h"
+#include "unit/unit.h"
 
+class NativeQuiz;
 class QLabel;
 class QStackedLayout;
 class QuizView;
@@ -54,6 +57,19 @@ public:
     // The movie file on this machine.
     QString moviePath() const { return m_moviePath; }
 
+    // How a quiz file is taken and where its results go, and the unit's name for them.
+    void setQuizRules(const unit::QuizRules& rules, const QString& unitTitle);
+    // A quiz file is taken on a screen of the program's own, with no web engine.
+    bool isQuizFile() const;
+    NativeQuiz* nativeQuiz() const { return m_native; }
+    // An attempt would be lost by leaving now: the quiz file's started and not finished,
+    // or the movie's touched by the pupil since it started and not reported finished.
+    bool inAttempt() const;
+    // Leaving the quiz: an attempt under way is kept as left in the middle.
+    void leave();
+    // Stops the quiz's clock, or the movie, while something covers it.
+    void setPaused(bool paused);
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -70,6 +86,9 @@ private:
     void uncoverWhenShown();
     void restoreWindowState();
     QString playerOptions() const;
+    void playQuizFile();
+    void keep(const results::Attempt& attempt);
+    void movieCommand(const QString& command, const QString& args);
 
     QString m_programDir;
     QString m_unitFolder;
@@ -88,6 +107,12 @@ private:
     WId m_nativeWindow = 0;            // the window's native window before the view came
     Qt::WindowStates m_restoreStates;  // to give back once it is made anew; none when done
     QColor m_movieBackground;
+    unit::QuizRules m_rules;
+    QString m_unitTitle;
+    NativeQuiz* m_native = nullptr;
+    bool m_paused = false;
+    bool m_movieTouched = false;  // a key or click reached the playing movie
+    QDateTime m_movieStarted;
 };
 
 // The background colour a Flash movie sets for itself, if it says so near its start;

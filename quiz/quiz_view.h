@@ -35,10 +35,15 @@ public:
     // page, now or as soon as it is there.
     virtual void focusMovie() = 0;
 
+    // Stops the movie where it is while something covers it, and lets it go on from there.
+    virtual void setPaused(bool paused) = 0;
+
     // The movie has been read and runs.
     std::function<void()> playing;
     // The emulator could not play the movie; `why` is for the developer, not the user.
     std::function<void(const QString& why)> failed;
+    // The movie called fscommand(command, args).
+    std::function<void(const QString& command, const QString& args)> command;
 };
 
 // The module's entry point: a view whose emulator files are in `playerDir`.

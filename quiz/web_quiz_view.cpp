@@ -201,6 +201,7 @@ public:
               const QColor& background) override;
     void stop() override;
     void focusMovie() override;
+    void setPaused(bool paused) override;
 
 private:
     Page* makePage();
@@ -410,6 +411,11 @@ void WebQuizView::focusAgain(bool last) {
     m_page->runJavaScript(QStringLiteral("quiz.focus();"));
 }
 
+void WebQuizView::setPaused(bool paused) {
+    if (m_pageReady && m_wanted)
+        m_page->runJavaScript(QStringLiteral("quiz.pause(%1);").arg(paused ? u"true" : u"false"));
+}
+
 void WebQuizView::start() {
     focusAgain(false);
     m_page->runJavaScript(QStringLiteral("quiz.play(%1, \"%2\", %3);")
@@ -417,14 +423,17 @@ void WebQuizView::start() {
                               .arg(MovieUrl.toString(), m_options));
 }
 
-// The page reports "<attempt> playing" or "<attempt> failed <why>".
+// The page reports "<attempt> playing", "<attempt> failed <why>", or what the movie
+// asks through fscommand, "<attempt> command <name> <arguments>".
 void WebQuizView::titleChanged(const QString& title) {
-    static const QRegularExpression news(u"^(\\d+) (playing|failed)(?: (.*))?$"_qs);
+    static const QRegularExpression news(u"^(\\d+) (playing|failed|command)(?: (.*))?$"_qs);
     const QRegularExpressionMatch m = news.match(title);
     if (!m.hasMatch() || m.captured(1).toInt() != m_attempt) return;
     if (m.captured(2) == u"playing") {
         focusAgain(true);
         reportPlaying();
+    } else if (m.captured(2) == u"command") {
+        if (command) command(m.captured(3).section(u' ', 0, 0), m.captured(3).section(u' ', 1));
     } else
         reportFailed(m.captured(3));
 }

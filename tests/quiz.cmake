@@ -14,6 +14,9 @@ foreach(kind background shape shape_lzma frames wide broken not_flash truncated 
 endforeach()
 add_custom_target(quelmorin_quiz_fixtures DEPENDS ${_quiz_fixtures})
 
+# The quiz screen for quiz files, built from questions made here.
+quelmorin_test(test_native_quiz SOURCES test_native_quiz.cpp LIBS quelmorin_quiz)
+
 # The quiz host: its refusals, its place in the window, and the real emulator on small movies.
 quelmorin_test(test_quiz_host SOURCES test_quiz_host.cpp test_quiz_engine.h stand_in.h
                LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
@@ -74,6 +77,17 @@ if(QUELMORIN_PLATFORM STREQUAL "x11")
   add_dependencies(test_quiz_window quelmorin_quiz_test_files quelmorin)
   set_tests_properties(test_quiz_window PROPERTIES LABELS webengine TIMEOUT 400
     ENVIRONMENT "QTWEBENGINE_DISABLE_SANDBOX=1")
+endif()
+
+# The quiz file's screen in the real window, beside the view module so that loading it
+# would show.
+if(QUELMORIN_PLATFORM STREQUAL "x11")
+  quelmorin_test(test_native_quiz_window SOURCES test_native_quiz_window.cpp window_fixture.h
+                 LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording
+                      quelmorin_x11_testing)
+  set_target_properties(test_native_quiz_window PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
+  add_dependencies(test_native_quiz_window quelmorin_quiz_test_files)
 endif()
 
 # The settings decoder under libFuzzer, for a bounded time, where clang provides it.

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
@@ -185,6 +186,13 @@ private:
     // then the exit button.
     void leave() {
         m_waiting = true;
+        // Leaving a quiz in the middle asks first: the user means it.
+        auto* confirm = new QTimer(&m_window);
+        QObject::connect(confirm, &QTimer::timeout, &m_window, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (QAbstractButton* yes = box ? box->button(QMessageBox::Yes) : nullptr) yes->click();
+        });
+        confirm->start(100);
         while (QWidget* box = QApplication::activeModalWidget()) {
             QTest::keyClick(box, Qt::Key_Escape);
             QTest::qWait(50);

@@ -90,6 +90,15 @@ void TestCommandLine::parse_data() {
     QTest::newRow("scale not a number")
         << QStringList{"quelmorin", "--escala=grande"} << false << 2 << ""
         << "escala non válida";
+    QTest::newRow("results folder")
+        << QStringList{"quelmorin", "--resultados", "/srv/clase"} << true << 0 << ""
+        << "";
+    QTest::newRow("results folder, relative")
+        << QStringList{"quelmorin", "--resultados=clase"} << true << 0 << ""
+        << "";
+    QTest::newRow("results folder empty")
+        << QStringList{"quelmorin", "--resultados="} << false << 2 << ""
+        << "falta o cartafol de --resultados.";
     QTest::newRow("toolkit without value")
         << QStringList{"quelmorin", "-display"} << false << 2 << "" << usage;
 }
@@ -203,6 +212,11 @@ void TestCommandLine::parse() {
     QCOMPARE(outcome.run, run);
     if (arguments.contains(u"1"_qs)) QCOMPARE(outcome.options.scale, 1.0);
     if (arguments.contains(u"--escala=auto"_qs)) QCOMPARE(outcome.options.scale, 0.0);
+    if (arguments.contains(u"/srv/clase"_qs))
+        QCOMPARE(outcome.options.resultsFolder, u"/srv/clase"_qs);
+    // Kept as it names a folder now: the program's own folder may differ from where it starts.
+    if (arguments.contains(u"--resultados=clase"_qs))
+        QCOMPARE(outcome.options.resultsFolder, QDir::current().absoluteFilePath(u"clase"_qs));
     QCOMPARE(outcome.exitCode, exitCode);
     QVERIFY2(matches(outcome.output, output, &QString::startsWith), qPrintable(outcome.output));
     QVERIFY2(matches(outcome.error, error, &QString::contains), qPrintable(outcome.error));
@@ -211,12 +225,18 @@ void TestCommandLine::parse() {
 // Each option in the help once, its names aligned with the others', and none of Qt's.
 void TestCommandLine::helpListsEveryOption() {
     const QString help = command_line::parse({"quelmorin", "--help"}).output;
-    const QStringList entries{
-        "  -h, --help",   "  -v, --version",          "  --escala <factor>",
-        "  --sen-musica", "  --comprobar <cartafol>", "  --exportar-unidade <cartafol>"};
-    const QStringList texts{"Mostra esta axuda e sae.",       "Mostra a versión do programa e sae.",
-                            "Escala do deseño: 1 para",       "Non toca a música de fondo",
-                            "Comproba a unidade sen abrir", "Escribe a descrición e os textos"};
+    const QStringList entries{"  -h, --help",
+                              "  -v, --version",
+                              "  --escala <factor>",
+                              "  --sen-musica",
+                              "  --comprobar <cartafol>",
+                              "  --exportar-unidade <cartafol>",
+                              "  --resultados <cartafol>"};
+    const QStringList texts{
+        "Mostra esta axuda e sae.",          "Mostra a versión do programa e sae.",
+        "Escala do deseño: 1 para",          "Non toca a música de fondo",
+        "Comproba a unidade sen abrir",      "Escribe a descrición e os textos",
+        "Cartafol onde gardar os resultados"};
     QList<qsizetype> columns;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const qsizetype at = help.indexOf(u'\n' + entries[i]);

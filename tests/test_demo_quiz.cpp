@@ -173,7 +173,10 @@ void TestDemoQuiz::startAgain() {
     QCOMPARE(m_host->state(), QuizHost::State::Loading);
     QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, StepMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_screen->is(Band, StartBand), StepMs);
+    // Nothing to lose by leaving until the pupil has touched the movie.
+    QVERIFY(!m_host->inAttempt());
     m_screen->takeFocus();
+    QTRY_VERIFY(m_host->inAttempt());
 }
 
 // Every way the keyboard answers, a question each in turn, all right: a pass with the
@@ -258,9 +261,10 @@ void TestDemoQuiz::byMouseAndTimeOut() {
     QVERIFY(s.is(TimeMiddle, Time));
 }
 
-// Nobody answers: every question runs out and the round ends in a fail. The emulator's
-// FlashVars shorten the five seconds, so the view is driven directly with them, outside the
-// host that gives the movie the keyboard: the round starts by its button.
+// Nobody answers: every question runs out and the round ends in a fail, which the movie
+// sends the program. Paused, no question runs out. The emulator's FlashVars shorten the
+// five seconds, so the view is driven directly with them, outside the host that gives the
+// movie the keyboard: the round starts by its button.
 void TestDemoQuiz::unansweredFails() {
     m_host.reset();
     QLibrary module(QCoreApplication::applicationDirPath() + u"/quelmorin-quiz.so"_qs);
@@ -273,6 +277,10 @@ void TestDemoQuiz::unansweredFails() {
     view->widget()->resize(frame.size());
     bool playing = false;
     view->playing = [&playing] { playing = true; };
+    QStringList commands;
+    view->command = [&commands](const QString& command, const QString& args) {
+        commands << command + u' ' + args;
+    };
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     const QJsonObject options{
@@ -281,6 +289,9 @@ void TestDemoQuiz::unansweredFails() {
         {u"unmuteOverlay"_qs, u"hidden"_qs},
         {u"scale"_qs, u"showAll"_qs},
         {u"parameters"_qs, QJsonObject{{u"seconds"_qs, u"0.3"_qs}, {u"pause"_qs, u"0.1"_qs}}},
+        // The emulator hands fscommand to the page only with script access and networking
+        // allowed, which the host does not give a movie.
+        {u"allowScriptAccess"_qs, true},
     };
     view->play(QStringLiteral(QUIZ_PROGRAM_DIR "/drive_c/Veltarin/f20.swf"),
                QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)),
@@ -290,7 +301,21 @@ void TestDemoQuiz::unansweredFails() {
     Screen s(view->widget());
     QTRY_VERIFY_WITH_TIMEOUT(s.findStage(), StepMs);
     s.click(StartButton);
+    QTRY_VERIFY_WITH_TIMEOUT(s.is(cell(2), Wrong), StepMs);
+    view->setPaused(true);
+    const auto wrongCells = [&s] {
+        int n = 0;
+        for (int q = 0; q < Questions; ++q) n += s.is(cell(q), Wrong);
+        return n;
+    };
+    QTest::qWait(500);  // the pause reaches the page
+    const int held = wrongCells();
+    QTest::qWait(2000);  // some five questions' time
+    QCOMPARE(wrongCells(), held);
+    QVERIFY(held < Questions);
+    view->setPaused(false);
     QTRY_VERIFY_WITH_TIMEOUT(s.is(Band, ResultBand), 4 * StepMs);
+    QTRY_COMPARE_WITH_TIMEOUT(commands, QStringList{u"quelmorin_resultado 0/25/20"_qs}, StepMs);
     QVERIFY(s.is(Verdict, Wrong));
     for (int q = 0; q < Questions; ++q) QVERIFY(s.is(cell(q), Wrong));
     s.save(u"fail"_qs);

@@ -42,6 +42,14 @@ void RecordingPlatform::showMessage(QWidget* parent, MessageIcon icon, const QSt
                                     const QString& text) {
     calls << QStringLiteral("message");
     messages << Message{icon, title, text, parent};
+    if (whileBoxShown) whileBoxShown();
+}
+
+bool RecordingPlatform::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+    calls << QStringLiteral("ask");
+    questions << Message{MessageIcon::Question, title, text, parent};
+    if (whileBoxShown) whileBoxShown();
+    return yesNoAnswer;
 }
 
 void RecordingPlatform::endProgram() {
@@ -62,6 +70,7 @@ void RecordingPlatform::showStartedWindows() {
 void RecordingPlatform::clearRecord() {
     starts.clear();
     messages.clear();
+    questions.clear();
     closeRequests.clear();
     endedProcesses.clear();
     calls.clear();

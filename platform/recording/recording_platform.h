@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "platform/platform.h"
 
@@ -37,6 +38,11 @@ public:
     // "start", "find", "close <id>", "end process <pid>", "message", "end", in order
     QStringList calls;
     bool ended = false;
+    // What askYesNo answers, and the questions it was asked.
+    bool yesNoAnswer = false;
+    QList<Message> questions;
+    // Run while a box is up, as if the user took this long to close it.
+    std::function<void()> whileBoxShown;
 
     QString applicationDirectory() override;
     StartResult startProcess(const ProcessStart& start) override;
@@ -45,6 +51,7 @@ public:
     void endStartingProcess(qint64 pid) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void endProgram() override;
 
     int windowsTitled(const QString& title) const;

@@ -243,6 +243,17 @@ void DesktopPlatform::showMessage(QWidget* parent, MessageIcon icon, const QStri
     box.exec();
 }
 
+bool DesktopPlatform::askYesNo(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Si"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Non"));
+    // A stray Enter keeps what the pupil was doing.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void DesktopPlatform::endProgram() {
     QCoreApplication::exit(0);
 }

@@ -25,6 +25,7 @@ public:
     void endStartingProcess(qint64 pid) override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void endProgram() override;
 
 private:

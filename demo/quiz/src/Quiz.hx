@@ -302,7 +302,13 @@ class Quiz {
 
     function next() {
         current++;
-        if (current < QUESTIONS.length) ask() else show(Result);
+        if (current < QUESTIONS.length) {
+            ask();
+        } else {
+            show(Result);
+            // The program that shows the quiz keeps the score for the teacher.
+            Lib.fscommand("quelmorin_resultado", '${score()}/${QUESTIONS.length}/$TO_PASS');
+        }
     }
 
     function score():Int {
