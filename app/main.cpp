@@ -22,11 +22,11 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(QStringLiteral(QUELMORIN_DESKTOP_ID));
 
+    const std::unique_ptr<Platform> platform = makeDesktopPlatform();
     // A second start shows the running window and ends before any player starts.
     SingleInstance instance;
-    if (instance.handOver()) return 0;
+    if (const std::optional<int> handedOver = instance.handOver(*platform)) return *handedOver;
 
-    const std::unique_ptr<Platform> platform = makeDesktopPlatform();
     MainWindow window(unit::lumbral(), *platform);
     const scale::ScreenScaler scaler(window, scale::requestedFactor());
     instance.listen(&window);

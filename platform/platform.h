@@ -74,4 +74,7 @@ public:
 
 // The chosen backend's values and its real desktop; the one place the program meets it.
 const PlatformValues& platformValues();
+// The display the program shows on, the same for every way of writing it, fit for a file
+// name.
+QString displayKey();
 std::unique_ptr<Platform> makeDesktopPlatform();

@@ -23,3 +23,5 @@ foreach(_scale 1.394 1.975 2.646)
   set_tests_properties(test_text_fit_at_${_scale} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${_scale}")
 endforeach()
+# One instance per user and display: where the two starts meet, and whom they obey.
+quelmorin_test(test_single_instance SOURCES test_single_instance.cpp LIBS ${_window_libs})
