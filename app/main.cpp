@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/program_folder.h"
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
 #include "app/when_idle.h"
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     SingleInstance instance;
     if (const std::optional<int> handedOver = instance.handOver(*platform)) return *handedOver;
 
+    // Everything is read from the program's folder; never from another one instead.
+    if (!programFolderUsable(*platform)) return 1;
     MainWindow window(unit::lumbral(), *platform);
     const scale::ScreenScaler scaler(window, scale::requestedFactor());
     instance.listen(&window);

@@ -47,6 +47,8 @@ public:
     virtual ~Platform() = default;
 
     // The directory that holds the program, with no trailing separator except at the root.
+    // A name the system's encoding cannot spell comes with its odd letters replaced, so it
+    // names no folder; empty when even that is unknown.
     virtual QString applicationDirectory() = 0;
 
     // Starts a program on its own, without a shell and without waiting for it.

@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -18,8 +19,8 @@
 #include <X11/Xutil.h>
 
 // The real program on X servers of the sizes a school has, under a window manager: how the
-// design stands on the screen, as pixels, and how a start meets another start.
-// QUELMORIN_SHOTS names a folder for the screens.
+// design stands on the screen, as pixels, and how a start meets another start or a folder it
+// cannot name. QUELMORIN_SHOTS names a folder for the screens.
 class TestScreenScaleX11 : public QObject {
     Q_OBJECT
 
@@ -30,6 +31,7 @@ private slots:
     void secondStartShowsTheFirst();
     void secondStartTellsOfAFrozenFirst();
     void nameTakenByAnotherUser();
+    void folderNameNotInUtf8();
 };
 
 namespace {
@@ -379,6 +381,70 @@ void TestScreenScaleX11::nameTakenByAnotherUser() {
     });
     QTRY_VERIFY2_WITH_TIMEOUT(display.windowOf(program.processId()) != 0,
                               errorsOf(program).constData(), WaitMs);
+}
+
+// A unit folder whose name is in Latin-1, from an old stick: the program says which folder
+// and why, and ends with a failure instead of reading its files from somewhere else.
+void TestScreenScaleX11::folderNameNotInUtf8() {
+    TestDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error), qPrintable(error));
+    QVERIFY2(display.setWindowManager(true, &error), qPrintable(error));
+    QTemporaryDir dir;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(QFile::encodeName(dir.path()).toStdString()) /
+                            "did\xe1"
+                            "ctica";
+    fs::create_directory(folder);
+    // Qt cannot name it to remove it.
+    const auto removeFolder = qScopeGuard([folder] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
+    fs::copy_file(QUELMORIN_PROGRAM, folder / "quelmorin");
+    // Started by a name of its own in UTF-8; the system knows where it really lies.
+    const QString link = dir.filePath(QStringLiteral("quelmorin"));
+    fs::create_symlink(folder / "quelmorin", QFile::encodeName(link).toStdString());
+
+    QProcess program;
+    dieWithTest(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    program.setProcessEnvironment(env);
+    program.start(link, {});
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QVERIFY(program.waitForStarted(WaitMs));
+    QByteArray said;
+    const QDeadlineTimer deadline(WaitMs);
+    while (!said.contains("UTF-8") && program.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        if (program.waitForReadyRead(200)) said += program.readAllStandardError();
+    said += program.readAllStandardError();
+    QVERIFY2(said.contains("UTF-8") && said.contains("did\xef\xbf\xbd"
+                                                     "ctica"),
+             said.constData());
+
+    // The box, closed as its close box would, ends the program.
+    quint32 box = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((box = display.windowOf(program.processId())) != 0, WaitMs);
+    Display* x = XOpenDisplay(display.name().toLatin1().constData());
+    QVERIFY(x);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = box;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, box, False, NoEventMask, &e);
+    XCloseDisplay(x);
+    QVERIFY(program.waitForFinished(WaitMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
 }
 
 QTEST_MAIN(TestScreenScaleX11)

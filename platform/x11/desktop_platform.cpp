@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "platform/x11/x11_windows.h"
@@ -130,8 +131,15 @@ DesktopPlatform::DesktopPlatform(const QString& applicationDirectory)
 DesktopPlatform::~DesktopPlatform() = default;
 
 QString DesktopPlatform::applicationDirectory() {
-    return m_applicationDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                            : m_applicationDirectory;
+    if (!m_applicationDirectory.isEmpty()) return m_applicationDirectory;
+    if (QString dir = QCoreApplication::applicationDirPath(); !dir.isEmpty()) return dir;
+    // Qt gives nothing for a folder whose name is not in the system's encoding; the name as
+    // near as it can be spelt lets the user be told which folder it is.
+    char target[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
+    if (length <= 0 || length == sizeof target) return {};
+    const QString path = QFile::decodeName(QByteArray(target, length));
+    return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
 }
 
 // Started by hand rather than by QProcess, whose detached start runs nothing of ours in
