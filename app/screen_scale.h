@@ -37,7 +37,8 @@ bool parseFactor(const QString& text, double* factor);
 
 // Keeps every screen's factor fitted for the window, from before it is first shown: as
 // screens come, go or change, and once the window manager's frame is known. Centres the
-// design across the window whenever it is scaled.
+// design across the window whenever it is scaled, and keeps the maximised window filling
+// its screen when no window manager is left to.
 class ScreenScaler : public QObject {
     Q_OBJECT
 public:
@@ -58,11 +59,14 @@ private:
     void setFactor(QScreen* screen, double factor);
     void learnFrame();
     void placeDesign();
+    void keepFilling();
 
     MainWindow& m_window;
     double m_fixed = 0;  // the factor for every screen, 0 when each gets its own
     bool m_automatic = false;
     QMargins m_frame;  // the window manager's frame round the maximised window, in pixels
+    // Looks left for a window manager that may be quitting, while the window falls short.
+    int m_fillChecks = 0;
 };
 
 }  // namespace scale

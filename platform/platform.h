@@ -72,6 +72,9 @@ public:
 
     // Ends the program at once; no further events are handled.
     virtual void endProgram() = 0;
+
+    // Whether a window manager runs, to frame, place and maximise windows.
+    virtual bool windowManagerRuns() = 0;
 };
 
 // The chosen backend's values and its real desktop; the one place the program meets it.

@@ -27,6 +27,8 @@ class TestScreenScaleX11 : public QObject {
 private slots:
     void designOnScreen_data();
     void designOnScreen();
+    void windowManagerGone_data();
+    void windowManagerGone();
     void secondStartShowsTheFirst_data();
     void secondStartShowsTheFirst();
     void secondStartTellsOfAFrozenFirst();
@@ -262,6 +264,42 @@ void TestScreenScaleX11::designOnScreen() {
         // which one the screen is clearly nearer to.
         QVERIFY(sharp < enlarged * 0.75);
     }
+}
+
+void TestScreenScaleX11::windowManagerGone_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// A window manager that quits gives the window back the size it had before it was
+// maximised, which leaves the picture buttons outside it; with nobody left to maximise it,
+// the window fills the screen by itself.
+void TestScreenScaleX11::windowManagerGone() {
+    QFETCH(QSize, size);
+    TestDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error, size), qPrintable(error));
+    QVERIFY2(display.setWindowManager(true, &error), qPrintable(error));
+    Display* x = XOpenDisplay(display.name().toLatin1().constData());
+    QVERIFY(x);
+    const auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+    QTemporaryDir runtime;
+    QProcess program;
+    startProgram(program, runtime.path());
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QVERIFY2(settledWindow(x, size), errorsOf(program).constData());
+
+    QVERIFY2(display.setWindowManager(false, &error), qPrintable(error));
+    const QRect screen(QPoint(0, 0), size);
+    QTRY_COMPARE_WITH_TIMEOUT(programWindow(x)->rect, screen, WaitMs);
+    // And stays so.
+    QTest::qWait(1000);
+    QCOMPARE(programWindow(x)->rect, screen);
+    QCOMPARE(program.state(), QProcess::Running);
 }
 
 void TestScreenScaleX11::secondStartShowsTheFirst_data() {

@@ -33,6 +33,7 @@ public:
     QList<ProcessStart> starts;  // successful and failed alike
     QList<Message> messages;
     QList<qint32> closeRequests;
+    bool windowManager = true;
     // "start", "find", "close <id>", "end process <pid>", "message", "end", in order
     QStringList calls;
     bool ended = false;
@@ -45,6 +46,7 @@ public:
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
     void endProgram() override;
+    bool windowManagerRuns() override { return windowManager; }
 
     int windowsTitled(const QString& title) const;
     void showStartedWindows();

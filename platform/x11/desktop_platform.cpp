@@ -254,3 +254,7 @@ void DesktopPlatform::showMessage(QWidget* parent, MessageIcon icon, const QStri
 void DesktopPlatform::endProgram() {
     QCoreApplication::exit(0);
 }
+
+bool DesktopPlatform::windowManagerRuns() {
+    return m_windows->windowManagerRuns();
+}

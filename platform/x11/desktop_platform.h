@@ -26,6 +26,7 @@ public:
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
     void endProgram() override;
+    bool windowManagerRuns() override;
 
 private:
     struct MinimiseWatch {
