@@ -30,9 +30,13 @@ int main(int argc, char* argv[]) {
 
     // Everything is read from the program's folder; never from another one instead.
     if (!programFolderUsable(*platform)) return 1;
+    // A run that was killed may have left its song playing with nothing to stop it.
+    platform->endLeftBehind();
     MainWindow window(unit::lumbral(), *platform);
     const scale::ScreenScaler scaler(window, scale::requestedFactor());
     instance.listen(&window);
+    // Asked to end from outside, the program ends as its exit button ends it.
+    platform->whenAskedToEnd([&window] { window.Rematar_Click(); });
     window.Form_Load();
     window.showMaximized();
     // The quiz's engine loads while the pupil reads, unseen, so that the first visit to

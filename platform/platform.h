@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -51,7 +52,8 @@ public:
     // names no folder; empty when even that is unknown.
     virtual QString applicationDirectory() = 0;
 
-    // Starts a program on its own, without a shell and without waiting for it.
+    // Starts a program on its own, without a shell and without waiting for it. It does not
+    // outlive this program, however this program ends.
     virtual StartResult startProcess(const ProcessStart& start) = 0;
 
     // The first top-level window whose whole title is `title`, or 0 when there is none.
@@ -75,6 +77,15 @@ public:
 
     // Whether a window manager runs, to frame, place and maximise windows.
     virtual bool windowManagerRuns() = 0;
+
+    // Runs `handler` from the event loop when the system asks the program to end (an
+    // interrupt, a closed terminal, a session's end). Asked again, it ends at once.
+    virtual void whenAskedToEnd(std::function<void()> handler) = 0;
+
+    // Ends what an earlier run of the program on this display started and left running,
+    // as a run that was killed leaves it. Only those very processes: one that has taken a
+    // number of theirs since is left alone, and so is a run still going.
+    virtual void endLeftBehind() = 0;
 };
 
 // The chosen backend's values and its real desktop; the one place the program meets it.

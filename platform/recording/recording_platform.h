@@ -34,7 +34,10 @@ public:
     QList<Message> messages;
     QList<qint32> closeRequests;
     bool windowManager = true;
-    // "start", "find", "close <id>", "end process <pid>", "message", "end", in order
+    // The system's request to end, as the program asked to hear it.
+    std::function<void()> askedToEnd;
+    // "start", "find", "close <id>", "end process <pid>", "message", "end", "end left
+    // behind", in order
     QStringList calls;
     bool ended = false;
 
@@ -47,6 +50,8 @@ public:
                      const QString& text) override;
     void endProgram() override;
     bool windowManagerRuns() override { return windowManager; }
+    void whenAskedToEnd(std::function<void()> handler) override;
+    void endLeftBehind() override;
 
     int windowsTitled(const QString& title) const;
     void showStartedWindows();
