@@ -307,10 +307,16 @@ void DesktopPlatform::reapChildren() {
     if (m_children.size() != size) writeRecord();
 }
 
-QString DesktopPlatform::recordPath() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) return {};
-    return QDir(runtime).filePath(QStringLiteral("quelmorin-started-") + displayKey());
+// Looked up once: Qt warns on the console at every look when the session names no folder.
+const QString& DesktopPlatform::recordPath() {
+    if (!m_recordPath) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        m_recordPath =
+            runtime.isEmpty()
+                ? QString()
+                : QDir(runtime).filePath(QStringLiteral("quelmorin-started-") + displayKey());
+    }
+    return *m_recordPath;
 }
 
 // One line a process, "pid start-time program", this run's own first.

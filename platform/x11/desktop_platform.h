@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/platform.h"
@@ -32,10 +33,6 @@ public:
     void whenAskedToEnd(std::function<void()> handler) override;
     void endLeftBehind() override;
 
-    // Where the processes this run started are written down, for a later run to end them
-    // if this one is killed; empty when the user has no private folder for it.
-    static QString recordPath();
-
 private:
     struct MinimiseWatch {
         qint64 pid;
@@ -58,9 +55,13 @@ private:
     void watchChild(qint64 pid, const QString& program);
     void reapChildren();
     void writeRecord();
+    // Where the processes this run started are written down, for a later run to end them
+    // if this one is killed; empty when the user has no private folder for it.
+    const QString& recordPath();
 
     QString m_applicationDirectory;
     std::vector<Child> m_children;
+    std::optional<QString> m_recordPath;
     // Reaps children the system gives no pidfd for.
     std::unique_ptr<QTimer> m_reaper;
     std::function<void()> m_askedToEnd;
