@@ -47,8 +47,9 @@ void reportFailure(int fd, int error) {
 }
 
 // Starts `path` as our child in a session of its own, so that a terminal's signals stay
-// ours to handle. It ends when we do, killed or not: the system sends it SIGTERM when we
-// are gone. It gets stdin from /dev/null, our stdout and stderr, and nothing else of ours.
+// ours to handle. It ends when we do, killed or not: the system sends it SIGTERM when the
+// thread that started it ends, which is the user interface's, as long-lived as we are. It
+// gets stdin from /dev/null, our stdout and stderr, and nothing else of ours.
 // The pid, or minus the errno of the step that failed.
 qint64 startChild(const QByteArray& path, const QList<QByteArray>& arguments,
                   const QList<QByteArray>& environment) {
