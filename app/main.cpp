@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/program_folder.h"
 #include "app/screen_scale.h"
 #include "app/single_instance.h"
 #include "app/unit_check.h"
@@ -69,11 +70,15 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the window to its menu entry and icon.
     QApplication::setDesktopFileName(QStringLiteral(QUELMORIN_DESKTOP_ID));
 
+    const std::unique_ptr<Platform> platform = makeDesktopPlatform();
     // A second start shows the running window and ends before any player starts.
     SingleInstance instance;
-    if (instance.handOver()) return 0;
+    if (const std::optional<int> handedOver = instance.handOver(*platform)) return *handedOver;
 
-    const std::unique_ptr<Platform> platform = makeDesktopPlatform();
+    // Everything is read from the program's folder; never from another one instead.
+    if (!programFolderUsable(*platform)) return 1;
+    // A run that was killed may have left its song playing with nothing to stop it.
+    platform->endLeftBehind();
     // Whole paths, whatever folder the player later runs in.
     QString folder =
         options.unitFolder.isEmpty() ? QString() : QFileInfo(options.unitFolder).absoluteFilePath();
@@ -86,11 +91,13 @@ int main(int argc, char* argv[]) {
     if (!opened) return 1;
     unit::Unit& unit = opened->unit;
     if (options.noSongAtStart) unit.songAtStart = false;
-
     if (!options.resultsFolder.isEmpty()) unit.quizRules.resultsFolder = options.resultsFolder;
+
     MainWindow window(unit, *platform);
     const scale::ScreenScaler scaler(window, scale::requestedFactor());
     instance.listen(&window);
+    // Asked to end from outside, the program ends as its exit button ends it.
+    platform->whenAskedToEnd([&window] { window.Rematar_Click(); });
     window.reportProblems(opened->problems);
     window.Form_Load();
     window.showMaximized();

@@ -40,6 +40,7 @@ public:
     ~MainWindow() override;
 
     const FormVariables& variables() const { return form; }
+    Platform& platform() const { return m_platform; }
     // Every control, in the order of the design table.
     const QList<QWidget*>& controls() const { return m_controls; }
     const QList<ControlDesign>& design() const { return m_design; }

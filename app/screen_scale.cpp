@@ -30,6 +30,10 @@ std::optional<double> commandLineFactor;
 // manager's answers come within moments of each other.
 constexpr int SettledMs = 1000;
 
+// How long a window manager may take to quit once it has let the window go.
+constexpr int FillCheckMs = 100;
+constexpr int FillChecks = 30;
+
 bool sensible(QSize size) {
     return size.width() > 0 && size.height() > 0 && size.width() < 1'000'000 &&
            size.height() < 1'000'000;
@@ -96,6 +100,7 @@ double requestedFactor() {
 }
 
 ScreenScaler::ScreenScaler(MainWindow& window, double requested) : m_window(window) {
+    m_window.installEventFilter(this);
     const bool qtScaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
                           qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS");
     // The design's own size is Qt's unscaled one: nothing to set.
@@ -109,7 +114,6 @@ ScreenScaler::ScreenScaler(MainWindow& window, double requested) : m_window(wind
 
     connect(qApp, &QGuiApplication::screenAdded, this, &ScreenScaler::watch);
     for (QScreen* screen : QGuiApplication::screens()) watch(screen);
-    m_window.installEventFilter(this);
 }
 
 ScreenScaler::~ScreenScaler() = default;
@@ -180,13 +184,35 @@ void ScreenScaler::learnFrame() {
     for (QScreen* screen : QGuiApplication::screens()) fit(screen);
 }
 
+// A window manager that quits gives the window back the size it had before it was
+// maximised, which leaves the picture buttons outside it, and keeps the window marked
+// maximised; nobody is left to maximise it again. It moves and resizes the window first and
+// goes after, so a window that falls short is looked at for a while.
+void ScreenScaler::keepFilling() {
+    const QScreen* screen = m_window.screen();
+    if (!screen || !m_window.isVisible() || !(m_window.windowState() & Qt::WindowMaximized) ||
+        m_window.frameGeometry().contains(screen->availableGeometry())) {
+        m_fillChecks = 0;
+        return;
+    }
+    if (m_window.platform().windowManagerRuns()) {
+        if (++m_fillChecks < FillChecks)
+            QTimer::singleShot(FillCheckMs, this, &ScreenScaler::keepFilling);
+        return;
+    }
+    m_fillChecks = 0;
+    m_window.setGeometry(screen->availableGeometry());
+}
+
 void ScreenScaler::placeDesign() {
     const bool scaled = factorOf(m_window.screen()) > 1 + 1e-6;
     m_window.placeDesign(scaled ? std::max(0, (m_window.width() - DesignExtent.width()) / 2) : 0);
 }
 
 bool ScreenScaler::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_window) {
+    if (watched == &m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        QTimer::singleShot(0, this, &ScreenScaler::keepFilling);
+    if (watched == &m_window && (m_automatic || m_fixed > 0)) {
         switch (event->type()) {
             case QEvent::Resize:
                 placeDesign();

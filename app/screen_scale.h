@@ -48,7 +48,8 @@ bool parseFactor(const QString& text, double* factor);
 // Keeps every screen's factor fitted for the window, from before it is first shown: as
 // screens come, go or change, and once the window manager's frame is known. Centres the
 // design across the window whenever it is scaled. A fixed factor that a screen cannot hold
-// is lowered there, and the console told so once for each screen the window settles on.
+// is lowered there, and the console told so once for each screen the window settles on. It
+// keeps the maximised window filling its screen when no window manager is left to.
 class ScreenScaler : public QObject {
     Q_OBJECT
 public:
@@ -70,6 +71,7 @@ private:
     void learnFrame();
     void placeDesign();
     void tellLowered();
+    void keepFilling();
 
     MainWindow& m_window;
     double m_fixed = 0;  // the factor for every screen, 0 when each gets its own
@@ -78,6 +80,8 @@ private:
     // The factor settles once the frame is known: the console hears of it after a quiet spell.
     QTimer m_settled;
     QSet<QString> m_told;  // screens whose lowered factor the console was told
+    // Looks left for a window manager that may be quitting, while the window falls short.
+    int m_fillChecks = 0;
 };
 
 }  // namespace scale

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -47,9 +48,12 @@ public:
     virtual ~Platform() = default;
 
     // The directory that holds the program, with no trailing separator except at the root.
+    // A name the system's encoding cannot spell comes with its odd letters replaced, so it
+    // names no folder; empty when even that is unknown.
     virtual QString applicationDirectory() = 0;
 
-    // Starts a program on its own, without a shell and without waiting for it.
+    // Starts a program on its own, without a shell and without waiting for it. It does not
+    // outlive this program, however this program ends.
     virtual StartResult startProcess(const ProcessStart& start) = 0;
 
     // The first top-level window whose whole title is `title`, or 0 when there is none.
@@ -73,8 +77,23 @@ public:
 
     // Ends the program at once; no further events are handled.
     virtual void endProgram() = 0;
+
+    // Whether a window manager runs, to frame, place and maximise windows.
+    virtual bool windowManagerRuns() = 0;
+
+    // Runs `handler` from the event loop when the system asks the program to end (an
+    // interrupt, a closed terminal, a session's end). Asked again, it ends at once.
+    virtual void whenAskedToEnd(std::function<void()> handler) = 0;
+
+    // Ends what an earlier run of the program on this display started and left running,
+    // as a run that was killed leaves it. Only those very processes: one that has taken a
+    // number of theirs since is left alone, and so is a run still going.
+    virtual void endLeftBehind() = 0;
 };
 
 // The chosen backend's values and its real desktop; the one place the program meets it.
 const PlatformValues& platformValues();
+// The display the program shows on, the same for every way of writing it, fit for a file
+// name.
+QString displayKey();
 std::unique_ptr<Platform> makeDesktopPlatform();

@@ -33,3 +33,5 @@ quelmorin_test(test_exported_unit SOURCES test_exported_unit.cpp window_fixture.
 quelmorin_test(test_unit_check SOURCES test_unit_check.cpp LIBS quelmorin_app)
 target_compile_definitions(test_unit_check PRIVATE QUELMORIN_DEMO_DIR="${QUELMORIN_DEMO_DIR}")
 add_dependencies(test_unit_check quelmorin_demo_unit)
+# One instance per user and display: where the two starts meet, and whom they obey.
+quelmorin_test(test_single_instance SOURCES test_single_instance.cpp LIBS ${_window_libs})

@@ -32,6 +32,12 @@ add_test(NAME test_player_e2e
 set_tests_properties(test_player_e2e PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
   TIMEOUT 120)
 
+# The real program on a display of its own, ended by signals, killed, and started after a
+# run that was killed: the song ends with it every time.
+add_test(NAME test_program_end
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/test_program_end.sh $<TARGET_FILE:quelmorin>)
+set_tests_properties(test_program_end PROPERTIES TIMEOUT 400 SKIP_RETURN_CODE 77)
+
 # The seam's start, message boxes and descriptors on the real desktop backend.
 quelmorin_test(test_desktop_platform SOURCES test_desktop_platform.cpp
                LIBS quelmorin_platform_desktop)

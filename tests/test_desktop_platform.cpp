@@ -24,6 +24,7 @@ class TestDesktopPlatform : public QObject {
 private slots:
     void startedProgramHoldsOnlyTheStandardDescriptors();
     void argumentsAndEnvironment();
+    void startedProgramIsOurOwnUntilItEnds();
     void startFailures_data();
     void startFailures();
     void messageBox_data();
@@ -118,6 +119,27 @@ void TestDesktopPlatform::argumentsAndEnvironment() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
              QStringLiteral("Peleriño 1.mp3\n\nherdado\nnovo\na=b\n"));
+}
+
+// The program is our child, in a session of its own away from our terminal's signals; once
+// it has ended it is reaped, and leaves no zombie behind.
+void TestDesktopPlatform::startedProgramIsOurOwnUntilItEnds() {
+    DesktopPlatform platform;
+    ProcessStart start;
+    start.program = QStringLiteral("/bin/sh");
+    start.arguments = {"-c", "read line"};  // until its standard input ends, at once
+    const StartResult started = platform.startProcess(start);
+    QVERIFY2(started.started, qPrintable(started.error));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(started.pid));
+    QVERIFY(stat.open(QIODevice::ReadOnly));
+    // "pid (name) state ppid pgrp session ..."
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    QVERIFY(fields.size() > 3);
+    QCOMPARE(fields[1].toLongLong(), QCoreApplication::applicationPid());
+    QCOMPARE(fields[3].toLongLong(), started.pid);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(started.pid)),
+                             10000);
 }
 
 void TestDesktopPlatform::startFailures_data() {

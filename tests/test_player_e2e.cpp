@@ -261,7 +261,7 @@ void TestPlayerE2E::quickRestartsLeaveOneSong() {
     QVERIFY(processRunning(last));
 }
 
-// Players outlive the program by design; the ones this test started go with it.
+// The players end with this process anyway; they go here, before the display does.
 void TestPlayerE2E::cleanupTestCase() {
     m_window.reset();
     if (!m_platform) return;

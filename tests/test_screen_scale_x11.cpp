@@ -1,3 +1,6 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -5,6 +8,7 @@
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -15,7 +19,8 @@
 #include <X11/Xutil.h>
 
 // The real program on X servers of the sizes a school has, under a window manager: how the
-// design stands on the screen, as pixels. QUELMORIN_SHOTS names a folder for the screens.
+// design stands on the screen, as pixels, and how a start meets another start or a folder it
+// cannot name. QUELMORIN_SHOTS names a folder for the screens.
 class TestScreenScaleX11 : public QObject {
     Q_OBJECT
 
@@ -24,7 +29,13 @@ private slots:
     void designOnScreen();
     void fixedScaleTooLarge_data();
     void fixedScaleTooLarge();
+    void windowManagerGone_data();
+    void windowManagerGone();
+    void secondStartShowsTheFirst_data();
     void secondStartShowsTheFirst();
+    void secondStartTellsOfAFrozenFirst();
+    void nameTakenByAnotherUser();
+    void folderNameNotInUtf8();
 };
 
 namespace {
@@ -115,21 +126,28 @@ double distance(const QImage& screen, QPoint at, const QImage& reference) {
     return best;
 }
 
-// The program with its own runtime folder, on the test's display, as Qt would start it
-// there by itself. Its errors reach the test's own, unless `readErrors`.
+// The program with its own runtime folder (none: Qt's private one), on the test's display
+// (`display` names it otherwise), as Qt would start it there by itself.
 void startProgram(QProcess& program, const QString& runtimeDir, const QStringList& arguments = {},
-                  bool readErrors = false) {
+                  const QString& display = {}) {
     dieWithTest(program);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    if (runtimeDir.isEmpty())
+        env.remove("XDG_RUNTIME_DIR");
+    else
+        env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    if (!display.isEmpty()) env.insert("DISPLAY", display);
     env.remove("QT_SCALE_FACTOR");
     env.remove("QUELMORIN_SCALE");
     program.setProcessEnvironment(env);
-    program.setProcessChannelMode(readErrors ? QProcess::SeparateChannels
-                                             : QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.start(QStringLiteral(QUELMORIN_PROGRAM), arguments);
+}
+
+// What the program wrote on its standard error so far, for a failure's message.
+QByteArray errorsOf(QProcess& program) {
+    return program.readAllStandardError();
 }
 
 // Asks the window manager to take the window out of its maximised state, as its title bar's
@@ -280,7 +298,7 @@ void TestScreenScaleX11::fixedScaleTooLarge() {
     const auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
     QTemporaryDir runtime;
     QProcess program;
-    startProgram(program, runtime.path(), {u"--escala"_qs, asked}, true);
+    startProgram(program, runtime.path(), {u"--escala"_qs, asked});
     QByteArray errors;
     const auto said = [&] {
         errors += program.readAllStandardError();
@@ -309,7 +327,53 @@ void TestScreenScaleX11::fixedScaleTooLarge() {
 }
 
 // A second start brings the first window back from the task bar and ends by itself.
+
+void TestScreenScaleX11::windowManagerGone_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// A window manager that quits gives the window back the size it had before it was
+// maximised, which leaves the picture buttons outside it; with nobody left to maximise it,
+// the window fills the screen by itself.
+void TestScreenScaleX11::windowManagerGone() {
+    QFETCH(QSize, size);
+    TestDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error, size), qPrintable(error));
+    QVERIFY2(display.setWindowManager(true, &error), qPrintable(error));
+    Display* x = XOpenDisplay(display.name().toLatin1().constData());
+    QVERIFY(x);
+    const auto closeX = qScopeGuard([x] { XCloseDisplay(x); });
+    QTemporaryDir runtime;
+    QProcess program;
+    startProgram(program, runtime.path());
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QVERIFY2(settledWindow(x, size), errorsOf(program).constData());
+
+    QVERIFY2(display.setWindowManager(false, &error), qPrintable(error));
+    const QRect screen(QPoint(0, 0), size);
+    QTRY_COMPARE_WITH_TIMEOUT(programWindow(x)->rect, screen, WaitMs);
+    // And stays so.
+    QTest::qWait(1000);
+    QCOMPARE(programWindow(x)->rect, screen);
+    QCOMPARE(program.state(), QProcess::Running);
+}
+
+void TestScreenScaleX11::secondStartShowsTheFirst_data() {
+    QTest::addColumn<QString>("screen");  // how the second start writes the first's display
+    QTest::newRow("same name") << "";
+    QTest::newRow("with its screen") << ".0";
+}
+
+// A second start brings the first window back from the task bar and ends by itself, also
+// when it names the display with its screen.
 void TestScreenScaleX11::secondStartShowsTheFirst() {
+    QFETCH(QString, screen);
     TestDisplay display;
     QString error;
     QVERIFY2(display.start(&error), qPrintable(error));
@@ -321,21 +385,166 @@ void TestScreenScaleX11::secondStartShowsTheFirst() {
     QProcess first;
     startProgram(first, runtime.path());
     const std::optional<Client> window = settledWindow(x, QSize(1024, 768));
-    QVERIFY(window);
+    QVERIFY2(window, errorsOf(first).constData());
     XIconifyWindow(x, window->id, DefaultScreen(x));
     XSync(x, False);
     QTRY_COMPARE_WITH_TIMEOUT(display.wmState(window->id), 3, WaitMs);
 
     QProcess second;
-    startProgram(second, runtime.path());
-    QVERIFY(second.waitForFinished(WaitMs));
+    startProgram(second, runtime.path(), {}, display.name() + screen);
+    const auto stopSecond = qScopeGuard([&second] { second.kill(); });
+    QVERIFY2(second.waitForFinished(WaitMs), "the second start went on with its own window");
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(second.exitCode() == 0, errorsOf(second).constData());
     QTRY_COMPARE_WITH_TIMEOUT(display.wmState(window->id), 1, WaitMs);
     QCOMPARE(programWindow(x)->id, window->id);
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+}
+
+// A first instance that does not answer is told of, on the console and in a box of the
+// second start's own, rather than the second ending without a word.
+void TestScreenScaleX11::secondStartTellsOfAFrozenFirst() {
+    TestDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error), qPrintable(error));
+    QVERIFY2(display.setWindowManager(true, &error), qPrintable(error));
+    QTemporaryDir runtime;
+    QProcess first;
+    startProgram(first, runtime.path());
+    QTRY_VERIFY_WITH_TIMEOUT(display.windowOf(first.processId()) != 0, WaitMs);
+    ::kill(pid_t(first.processId()), SIGSTOP);
+    const auto stopFirst = qScopeGuard([&first] {
+        ::kill(pid_t(first.processId()), SIGCONT);
+        first.kill();
+        first.waitForFinished();
+    });
+
+    QProcess second;
+    startProgram(second, runtime.path());
+    const auto stopSecond = qScopeGuard([&second] {
+        second.kill();
+        second.waitForFinished();
+    });
+    QVERIFY(second.waitForStarted(WaitMs));
+    QByteArray said;
+    const QDeadlineTimer deadline(WaitMs);
+    while (!said.contains("non responde") && second.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        if (second.waitForReadyRead(200)) said += second.readAllStandardError();
+    said += second.readAllStandardError();
+    QVERIFY2(said.contains("non responde"), said.constData());
+    // The box is the second start's only window.
+    QTRY_VERIFY_WITH_TIMEOUT(display.windowOf(second.processId()) != 0, WaitMs);
+    QCOMPARE(second.state(), QProcess::Running);
+}
+
+// Without a runtime folder of the session's, another user who takes the program's name
+// first neither keeps it from starting nor is obeyed.
+void TestScreenScaleX11::nameTakenByAnotherUser() {
+    if (::geteuid() != 0) QSKIP("Only root can be another user here.");
+    TestDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error), qPrintable(error));
+    QVERIFY2(display.setWindowManager(true, &error), qPrintable(error));
+    // Every name the program ever used in the shared folder, taken by `nobody` and obeyed
+    // by nobody else: she answers every connection and reads what comes.
+    QProcess squatter;
+    dieWithTest(squatter);
+    squatter.setChildProcessModifier([] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(1);
+    });
+    const QString shared =
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("quelmorin-%1-%2").arg(::getuid()).arg(display.name()));
+    QFile::remove(shared);  // left by an earlier run of this test
+    squatter.start(QStringLiteral("/usr/bin/python3"),
+                   {"-c",
+                    "import socket,sys\n"
+                    "s=socket.socket(socket.AF_UNIX)\ns.bind(sys.argv[1])\ns.listen(8)\n"
+                    "print('ready',flush=True)\n"
+                    "while True:\n c,_=s.accept()\n c.recv(64)\n",
+                    shared});
+    const auto stopSquatter = qScopeGuard([&squatter, shared] {
+        squatter.kill();
+        squatter.waitForFinished();
+        QFile::remove(shared);
+    });
+    QVERIFY2(squatter.waitForReadyRead(WaitMs), squatter.readAllStandardError().constData());
+
+    QProcess program;
+    startProgram(program, {});
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(display.windowOf(program.processId()) != 0,
+                              errorsOf(program).constData(), WaitMs);
+}
+
+// A unit folder whose name is in Latin-1, from an old stick: the program says which folder
+// and why, and ends with a failure instead of reading its files from somewhere else.
+void TestScreenScaleX11::folderNameNotInUtf8() {
+    TestDisplay display;
+    QString error;
+    QVERIFY2(display.start(&error), qPrintable(error));
+    QVERIFY2(display.setWindowManager(true, &error), qPrintable(error));
+    QTemporaryDir dir;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(QFile::encodeName(dir.path()).toStdString()) /
+                            "did\xe1"
+                            "ctica";
+    fs::create_directory(folder);
+    // Qt cannot name it to remove it.
+    const auto removeFolder = qScopeGuard([folder] {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
+    fs::copy_file(QUELMORIN_PROGRAM, folder / "quelmorin");
+    // Started by a name of its own in UTF-8; the system knows where it really lies.
+    const QString link = dir.filePath(QStringLiteral("quelmorin"));
+    fs::create_symlink(folder / "quelmorin", QFile::encodeName(link).toStdString());
+
+    QProcess program;
+    dieWithTest(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", dir.path());
+    program.setProcessEnvironment(env);
+    program.start(link, {});
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    QVERIFY(program.waitForStarted(WaitMs));
+    QByteArray said;
+    const QDeadlineTimer deadline(WaitMs);
+    while (!said.contains("UTF-8") && program.state() == QProcess::Running &&
+           !deadline.hasExpired())
+        if (program.waitForReadyRead(200)) said += program.readAllStandardError();
+    said += program.readAllStandardError();
+    QVERIFY2(said.contains("UTF-8") && said.contains("did\xef\xbf\xbd"
+                                                     "ctica"),
+             said.constData());
+
+    // The box, closed as its close box would, ends the program.
+    quint32 box = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((box = display.windowOf(program.processId())) != 0, WaitMs);
+    Display* x = XOpenDisplay(display.name().toLatin1().constData());
+    QVERIFY(x);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = box;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, box, False, NoEventMask, &e);
+    XCloseDisplay(x);
+    QVERIFY(program.waitForFinished(WaitMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
 }
 
 QTEST_MAIN(TestScreenScaleX11)

@@ -45,8 +45,9 @@ start_copy() {
     cp -a "$folder" "$dest"
     (cd "$dest" && rm -f -- "$@")
     chmod -R a-w "$dest"
+    # Whoever runs the suite may have chosen a platform without windows for its own tests.
     "${as_user[@]}" env -u XAUTHORITY -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS \
-        DISPLAY="$DISPLAY" "$dest/quelmorin" 2>"$dest.log" &
+        -u QT_QPA_PLATFORM DISPLAY="$DISPLAY" "$dest/quelmorin" 2>"$dest.log" &
     started+=($!)
 }
 

@@ -57,6 +57,14 @@ void RecordingPlatform::endProgram() {
     ended = true;
 }
 
+void RecordingPlatform::whenAskedToEnd(std::function<void()> handler) {
+    askedToEnd = std::move(handler);
+}
+
+void RecordingPlatform::endLeftBehind() {
+    calls << QStringLiteral("end left behind");
+}
+
 int RecordingPlatform::windowsTitled(const QString& title) const {
     int n = 0;
     for (const Window& w : windows) n += w.title == title;

@@ -35,7 +35,11 @@ public:
     QList<ProcessStart> starts;  // successful and failed alike
     QList<Message> messages;
     QList<qint32> closeRequests;
-    // "start", "find", "close <id>", "end process <pid>", "message", "end", in order
+    bool windowManager = true;
+    // The system's request to end, as the program asked to hear it.
+    std::function<void()> askedToEnd;
+    // "start", "find", "close <id>", "end process <pid>", "message", "end", "end left
+    // behind", in order
     QStringList calls;
     bool ended = false;
     // What askYesNo answers, and the questions it was asked.
@@ -53,6 +57,9 @@ public:
                      const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
     void endProgram() override;
+    bool windowManagerRuns() override { return windowManager; }
+    void whenAskedToEnd(std::function<void()> handler) override;
+    void endLeftBehind() override;
 
     int windowsTitled(const QString& title) const;
     void showStartedWindows();

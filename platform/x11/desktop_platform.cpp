@@ -3,19 +3,24 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <vector>
 
 #include "platform/x11/x11_windows.h"
@@ -24,13 +29,6 @@ namespace {
 
 // How long a program started minimised is watched for its window.
 constexpr int MinimiseWatchLimitMs = 5000;
-
-// What the two children of a start tell the program, on a pipe that closes once the
-// started program runs.
-struct StartReport {
-    enum Kind : int { Started, Failed } kind;
-    int value;  // the started program's pid, or the errno of the step that failed
-};
 
 // Every descriptor from 3 up, whoever opened it and however, goes at the exec. Only calls
 // safe in the child of a threaded program.
@@ -44,16 +42,17 @@ void closeOursOnExec() {
     for (rlim_t fd = 3; fd < end; ++fd) fcntl(int(fd), F_SETFD, FD_CLOEXEC);
 }
 
-void report(int fd, StartReport::Kind kind, int value) {
-    const StartReport message{kind, value};
-    [[maybe_unused]] const ssize_t written = write(fd, &message, sizeof message);
+void reportFailure(int fd, int error) {
+    [[maybe_unused]] const ssize_t written = write(fd, &error, sizeof error);
 }
 
-// Starts `path` in a session of its own, as a grandchild that init adopts at once: it
-// outlives us and is never ours to reap. It gets stdin from /dev/null, our stdout and
-// stderr, and nothing else of ours. The pid, or the errno of the step that failed.
-StartReport startDetached(const QByteArray& path, const QList<QByteArray>& arguments,
-                          const QList<QByteArray>& environment) {
+// Starts `path` as our child in a session of its own, so that a terminal's signals stay
+// ours to handle. It ends when we do, killed or not: the system sends it SIGTERM when the
+// thread that started it ends, which is the user interface's, as long-lived as we are. It
+// gets stdin from /dev/null, our stdout and stderr, and nothing else of ours.
+// The pid, or minus the errno of the step that failed.
+qint64 startChild(const QByteArray& path, const QList<QByteArray>& arguments,
+                  const QList<QByteArray>& environment) {
     // Everything is made before the fork: the child of a threaded program may not allocate.
     std::vector<char*> argv, envp;
     for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.data()));
@@ -62,56 +61,75 @@ StartReport startDetached(const QByteArray& path, const QList<QByteArray>& argum
     envp.push_back(nullptr);
 
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return {StartReport::Failed, errno};
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -errno;
     const int nullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
     const pid_t child = nullInput < 0 ? -1 : fork();
     if (child == 0) {
         close(pipeEnds[0]);
         setsid();
-        const pid_t grandchild = fork();
-        if (grandchild == 0) {
-            if (nullInput == STDIN_FILENO)
-                fcntl(STDIN_FILENO, F_SETFD, 0);
-            else
-                dup2(nullInput, STDIN_FILENO);
-            // What we block or ignore is not the started program's business.
-            sigset_t none;
-            sigemptyset(&none);
-            sigprocmask(SIG_SETMASK, &none, nullptr);
-            struct sigaction byDefault {};
-            byDefault.sa_handler = SIG_DFL;
-            for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &byDefault, nullptr);
-            closeOursOnExec();
-            execve(path.constData(), argv.data(), envp.data());
-            report(pipeEnds[1], StartReport::Failed, errno);
-            _exit(127);
-        }
-        if (grandchild < 0)
-            report(pipeEnds[1], StartReport::Failed, errno);
+        // Asked for before the parent can be looked at: one that died before that is seen.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(0);
+        if (nullInput == STDIN_FILENO)
+            fcntl(STDIN_FILENO, F_SETFD, 0);
         else
-            report(pipeEnds[1], StartReport::Started, int(grandchild));
-        _exit(0);
+            dup2(nullInput, STDIN_FILENO);
+        // What we block or ignore is not the started program's business.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &byDefault, nullptr);
+        closeOursOnExec();
+        execve(path.constData(), argv.data(), envp.data());
+        reportFailure(pipeEnds[1], errno);
+        _exit(127);
     }
     const int forkError = errno;
     close(pipeEnds[1]);
     if (nullInput >= 0) close(nullInput);
-    int pid = 0, error = child < 0 ? forkError : 0;
+    int error = child < 0 ? forkError : 0;
     if (child > 0) {
-        // Until both children are done: the grandchild's end closes at its exec.
-        StartReport message{};
-        for (ssize_t got; (got = read(pipeEnds[0], &message, sizeof message)) != 0;) {
-            if (got == sizeof message)
-                (message.kind == StartReport::Started ? pid : error) = message.value;
-            else if (got < 0 && errno != EINTR)
-                break;
-        }
-        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        // Until the child has started the program, which closes its end, or failed to.
+        for (ssize_t got; (got = read(pipeEnds[0], &error, sizeof error)) != 0;)
+            if (got == sizeof error || (got < 0 && errno != EINTR)) break;
+        // A failed child is reaped here; the program, once it ends.
+        if (error)
+            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
     }
     close(pipeEnds[0]);
-    if (error || pid <= 0) return {StartReport::Failed, error ? error : ECHILD};
-    return {StartReport::Started, pid};
+    return error ? -qint64(error) : qint64(child);
 }
+
+// The process's start in clock ticks after boot, which with its number names it for good:
+// a later process may take the number, never both. 0 when there is no such process.
+quint64 startTimeOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 && fields[0] != "Z" ? fields[19].toULongLong() : 0;
+}
+
+QString programOf(qint64 pid) {
+    return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+}
+
+// The write end of the pipe the signal handler tells the event loop on.
+int endRequestPipe = -1;
+
+extern "C" void askedToEnd(int sig) {
+    const int saved = errno;
+    const char byte = char(sig);
+    [[maybe_unused]] const ssize_t written = write(endRequestPipe, &byte, 1);
+    errno = saved;
+}
+
+// How often children are looked at where the system gives no pidfd to watch.
+constexpr int ReapPollMs = 500;
 
 // Why a start failed, in words the message to the user can end with.
 QString startFailure(const QString& path, int error) {
@@ -127,16 +145,33 @@ QString startFailure(const QString& path, int error) {
 DesktopPlatform::DesktopPlatform(const QString& applicationDirectory)
     : m_applicationDirectory(applicationDirectory), m_windows(std::make_unique<X11Windows>()) {}
 
-DesktopPlatform::~DesktopPlatform() = default;
-
-QString DesktopPlatform::applicationDirectory() {
-    return m_applicationDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
-                                            : m_applicationDirectory;
+// What is still running goes when we do; nothing is left for a later run to end.
+DesktopPlatform::~DesktopPlatform() {
+    for (Child& child : m_children)
+        if (child.ended) {
+            const int pidfd = int(child.ended->socket());
+            child.ended.reset();
+            close(pidfd);
+        }
+    if (!m_children.empty()) QFile::remove(recordPath());
 }
 
-// Started by hand rather than by QProcess, whose detached start runs nothing of ours in
-// the child here (Qt 6.4): our descriptors would go along, and those of a web view once
-// loaded keep its processes alive as long as the player plays.
+QString DesktopPlatform::applicationDirectory() {
+    if (!m_applicationDirectory.isEmpty()) return m_applicationDirectory;
+    if (QString dir = QCoreApplication::applicationDirPath(); !dir.isEmpty()) return dir;
+    // Qt gives nothing for a folder whose name is not in the system's encoding; the name as
+    // near as it can be spelt lets the user be told which folder it is.
+    char target[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
+    if (length <= 0 || length == sizeof target) return {};
+    const QString path = QFile::decodeName(QByteArray(target, length));
+    return path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 1));
+}
+
+// Started by hand rather than by QProcess, which kills what it started when it goes and
+// whose detached start runs nothing of ours in the child here (Qt 6.4): our descriptors
+// would go along, and those of a web view once loaded keep its processes alive as long as
+// the player plays.
 StartResult DesktopPlatform::startProcess(const ProcessStart& start) {
     const QString path = start.program.contains(u'/')
                              ? start.program
@@ -157,13 +192,14 @@ StartResult DesktopPlatform::startProcess(const ProcessStart& start) {
     QList<QByteArray> environment;
     for (const QString& entry : env.toStringList()) environment << entry.toLocal8Bit();
 
-    const StartReport started = startDetached(QFile::encodeName(path), arguments, environment);
-    result.started = started.kind == StartReport::Started;
+    const qint64 started = startChild(QFile::encodeName(path), arguments, environment);
+    result.started = started > 0;
     if (!result.started) {
-        result.error = startFailure(path, started.value);
+        result.error = startFailure(path, started < 0 ? int(-started) : ECHILD);
         return result;
     }
-    result.pid = started.value;
+    result.pid = started;
+    watchChild(result.pid, path);
     if (start.style == PlayerWindowStyle::MinimizedNoFocus) minimiseWhenMapped(result.pid);
     return result;
 }
@@ -228,9 +264,129 @@ void DesktopPlatform::requestWindowClose(qint32 window) {
     handleWindowEvents();
 }
 
-// The same request a session's end makes: the player stops and tidies up.
+// The same request a session's end makes: the player stops and tidies up. Only a child not
+// yet reaped: its number is still its own.
 void DesktopPlatform::endStartingProcess(qint64 pid) {
-    if (pid > 0 && !m_windows->findMappedByPid(pid, true)) ::kill(pid_t(pid), SIGTERM);
+    reapChildren();
+    const bool ours = std::any_of(m_children.cbegin(), m_children.cend(),
+                                  [pid](const Child& child) { return child.pid == pid; });
+    if (ours && !m_windows->findMappedByPid(pid, true)) ::kill(pid_t(pid), SIGTERM);
+}
+
+void DesktopPlatform::watchChild(qint64 pid, const QString& program) {
+    Child child{pid, startTimeOf(pid), QFileInfo(program).canonicalFilePath(), nullptr};
+    // Readable once the child has ended.
+    if (const int pidfd = int(syscall(SYS_pidfd_open, pid_t(pid), 0)); pidfd >= 0) {
+        fcntl(pidfd, F_SETFD, FD_CLOEXEC);
+        child.ended = std::make_unique<QSocketNotifier>(pidfd, QSocketNotifier::Read);
+        QObject::connect(child.ended.get(), &QSocketNotifier::activated, &m_watches,
+                         [this] { reapChildren(); });
+    } else if (!m_reaper) {
+        m_reaper = std::make_unique<QTimer>();
+        QObject::connect(m_reaper.get(), &QTimer::timeout, &m_watches, [this] { reapChildren(); });
+        m_reaper->start(ReapPollMs);
+    }
+    m_children.push_back(std::move(child));
+    writeRecord();
+}
+
+// Only our own children, each by its number: whatever else in this process starts
+// programs reaps its own.
+void DesktopPlatform::reapChildren() {
+    const auto size = m_children.size();
+    std::erase_if(m_children, [](Child& child) {
+        if (waitpid(pid_t(child.pid), nullptr, WNOHANG) == 0) return false;
+        if (child.ended) {
+            // It may be the one whose signal called us.
+            QSocketNotifier* notifier = child.ended.release();
+            notifier->setEnabled(false);
+            close(int(notifier->socket()));
+            notifier->deleteLater();
+        }
+        return true;
+    });
+    if (m_children.size() != size) writeRecord();
+}
+
+// Looked up once: Qt warns on the console at every look when the session names no folder.
+const QString& DesktopPlatform::recordPath() {
+    if (!m_recordPath) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        m_recordPath =
+            runtime.isEmpty()
+                ? QString()
+                : QDir(runtime).filePath(QStringLiteral("quelmorin-started-") + displayKey());
+    }
+    return *m_recordPath;
+}
+
+// One line a process, "pid start-time program", this run's own first.
+void DesktopPlatform::writeRecord() {
+    const QString path = recordPath();
+    if (path.isEmpty()) return;
+    if (m_children.empty()) {
+        QFile::remove(path);
+        return;
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    QByteArray lines = QByteArray::number(self) + ' ' + QByteArray::number(startTimeOf(self)) +
+                       ' ' + QFile::encodeName(programOf(self)) + '\n';
+    for (const Child& child : m_children)
+        lines += QByteArray::number(child.pid) + ' ' + QByteArray::number(child.startTime) + ' ' +
+                 QFile::encodeName(child.program) + '\n';
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(lines);
+        file.commit();
+    }
+}
+
+void DesktopPlatform::endLeftBehind() {
+    const QString path = recordPath();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return;
+    const auto same = [](const QList<QByteArray>& fields) {
+        const qint64 pid = fields[0].toLongLong();
+        return pid > 0 && startTimeOf(pid) == fields[1].toULongLong() &&
+               QFile::encodeName(programOf(pid)) == fields[2];
+    };
+    QList<QList<QByteArray>> processes;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (const QList<QByteArray> fields = line.split(' '); fields.size() == 3)
+            processes << fields;
+    file.close();
+    // The run that wrote it is still going: what it started is its own.
+    if (processes.isEmpty() || same(processes.first())) return;
+    for (qsizetype i = 1; i < processes.size(); ++i)
+        if (same(processes[i])) ::kill(pid_t(processes[i][0].toLongLong()), SIGTERM);
+    QFile::remove(path);
+}
+
+// The handler only writes the signal down: the event loop does the rest. A signal the
+// program was started with ignored (nohup, a background job) stays ignored.
+void DesktopPlatform::whenAskedToEnd(std::function<void()> handler) {
+    m_askedToEnd = std::move(handler);
+    if (m_endRequests) return;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    endRequestPipe = ends[1];
+    m_endRequests = std::make_unique<QSocketNotifier>(ends[0], QSocketNotifier::Read);
+    QObject::connect(m_endRequests.get(), &QSocketNotifier::activated, &m_watches, [this] {
+        char requests[16];
+        while (read(int(m_endRequests->socket()), requests, sizeof requests) > 0) {
+        }
+        if (m_askedToEnd) m_askedToEnd();
+    });
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+        struct sigaction before {};
+        if (sigaction(sig, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = askedToEnd;
+        sigemptyset(&action.sa_mask);
+        // A second request finds the default again, and ends the program at once.
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        sigaction(sig, &action, nullptr);
+    }
 }
 
 void DesktopPlatform::showMessage(QWidget* parent, MessageIcon icon, const QString& title,
@@ -256,4 +412,8 @@ bool DesktopPlatform::askYesNo(QWidget* parent, const QString& title, const QStr
 
 void DesktopPlatform::endProgram() {
     QCoreApplication::exit(0);
+}
+
+bool DesktopPlatform::windowManagerRuns() {
+    return m_windows->windowManagerRuns();
 }

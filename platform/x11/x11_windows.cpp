@@ -206,7 +206,8 @@ bool X11Windows::connectionLost() {
 // A window manager that has quit leaves its check window named on the root, and its
 // client list with it; only one whose check window names itself is there.
 bool X11Windows::windowManagerRuns() {
-    Display* d = m_display;
+    Display* d = display();
+    if (!d) return false;
     const Window root = DefaultRootWindow(d);
     const long limit = 1;
     const std::vector<long> check = longs(d, root, m_atoms->netSupportingWmCheck, XA_WINDOW, limit);

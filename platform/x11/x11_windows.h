@@ -48,6 +48,9 @@ public:
     // Asks the window manager to iconify the window; without one nothing happens.
     void iconify(quint32 window);
 
+    // Whether a window manager runs: its check window, which the root names, is there.
+    bool windowManagerRuns();
+
     // While on, top-level windows that show and changes to the window manager's client
     // list are noted as their events come.
     void watchTopLevels(bool on);
@@ -63,7 +66,6 @@ private:
     bool waitForDestroy(quint32 window);
     std::vector<unsigned long> topLevels();
     unsigned long clientWithin(unsigned long top, bool framing);
-    bool windowManagerRuns();
 
     _XDisplay* m_display = nullptr;
     std::unique_ptr<Atoms> m_atoms;
