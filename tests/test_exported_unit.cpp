@@ -168,7 +168,8 @@ void TestExportedUnit::sameControlsOnEveryScreen() {
     }
     QCOMPARE(described(*pair->read), described(*pair->builtIn));
     QCOMPARE(tabOrder(*pair->read), tabOrder(*pair->builtIn));
-    QCOMPARE(pair->read->variables().TextBuffer, pair->builtIn->variables().TextBuffer);
+    // TextBuffer is left out: a description's text file holds a section's tail too, so the
+    // read unit shows the same caption without passing the tail through it.
 }
 
 // The About and Help boxes say the same, and each video and the song start the player on

@@ -1105,8 +1105,9 @@ void TestMainWindow::pictureThatCannotLoad_data() {
                                   << "pipe" << QByteArray() << missing;
     QTest::newRow("photo a folder") << "Retrato.jpg"
                                     << "folder" << QByteArray() << missing;
+    // A device is reached through a link that leaves the folder, which the lookup refuses.
     QTest::newRow("logo a device") << "velk.gif"
-                                   << "device" << QByteArray() << missing;
+                                   << "device" << QByteArray() << "fóra do cartafol";
     QTest::newRow("photo cut short") << "Retrato.jpg"
                                      << "" << jpeg.left(jpeg.size() / 2) << incomplete;
     QTest::newRow("photo cut short past its thumbnail")

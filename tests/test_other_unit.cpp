@@ -33,10 +33,18 @@ const unit::Unit& tiny() {
     return u;
 }
 
+// The description as read, its media in a folder of the test's own.
+unit::Unit inFolder(const QString& folder) {
+    unit::Unit u = tiny();
+    u.folder = folder;
+    return u;
+}
+
 struct TinyWindow {
     UnitFolder folder{{}, tiny()};
+    unit::Unit unit = inFolder(folder.path);
     RecordingPlatform platform;
-    MainWindow window{tiny(), platform};
+    MainWindow window{unit, platform};
     TinyWindow() {
         platform.appDir = folder.path;
         window.Form_Load();
@@ -66,7 +74,8 @@ void TestOtherUnit::builtFromTheDescription() {
     QCOMPARE(first->geometry(), QRect(20, 40, 113, 49));
     QCOMPARE(f.window.findChild<QLabel*>(u"Presenta"_qs)->text(), u"MÍNIMA"_qs);
     // Its own song at start, its own pictures asked for.
-    QCOMPARE(QFileInfo(f.platform.starts.value(0).arguments.last()).fileName(), u"canción.ogg"_qs);
+    QCOMPARE(f.platform.starts.size(), 1);
+    QCOMPARE(QFileInfo(f.platform.starts.first().arguments.last()).fileName(), u"canción.ogg"_qs);
     QCOMPARE(QFileInfo(f.window.variables().PhotoPath).fileName(), u"foto.png"_qs);
     // Nothing by the names of the program's own unit.
     for (const char* name : {"Introduccion", "Avaliacion", "Biografia", "VideoVida", "B3"})

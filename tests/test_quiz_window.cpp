@@ -188,9 +188,13 @@ void TestQuizWindow::keyboardWayInAndOut() {
     key(XK_F6);
     QTRY_VERIFY(quiz->isAncestorOf(QApplication::focusWidget()));
 
-    // Escape from inside the movie: the photo view, the focus on the first section.
+    // Escape from inside the movie, touched by now: asked first, then the photo view, the
+    // focus on the first section.
+    m_platform.yesNoAnswer = true;
+    const qsizetype asked = m_platform.questions.size();
     key(XK_Escape);
     QTRY_VERIFY(quiz->isHidden());
+    QCOMPARE(m_platform.questions.size(), asked + 1);
     QVERIFY(m_window->findChild<QWidget*>(QStringLiteral("Imaxe"))->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), button("Introduccion"));
 
