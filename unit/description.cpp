@@ -24,8 +24,8 @@ namespace unit {
 namespace {
 
 // Bounds that no real unit comes near and that keep a wrong file from taking the machine.
-constexpr qint64 DescriptionLimit = 1024 * 1024;
-constexpr qint64 TextLimit = 256 * 1024;
+constexpr qint64 DescriptionLimit = qint64(1) << 20;
+constexpr qint64 TextLimit = qint64(256) << 10;
 constexpr int NameLength = 40;
 constexpr int CaptionLength = 200;
 constexpr int TitleLength = 1000;
@@ -398,7 +398,7 @@ private:
 // A file the unit plays or shows, by its name as written, kept with where it was written.
 std::optional<QString> fileName(Reader& reader, Fields& fields, const char* key, bool required,
                                 Unit& unit) {
-    const std::optional<QString> name = fields.text(key, required, FileNameLength);
+    std::optional<QString> name = fields.text(key, required, FileNameLength);
     if (!name) return {};
     QString refusal;
     if (names::pathInFolder(*name, &refusal).isEmpty()) {
