@@ -46,12 +46,13 @@ bool playerInstalled() {
     return QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs);
 }
 
-// Why the movie at `path` cannot be played, for the quiz area; empty when it can. Read
-// whole and looked through before the emulator gets it: a pipe there would hold the window,
-// and the emulator keeps several times what a movie unpacks to, or shows nothing at all
-// for one that is cut short.
-QString movieRefusal(const QString& path) {
-    const UnitFile file = readUnitFile(path, flash::MaxMovieBytes);
+// Why the movie at `path` cannot be played, for the quiz area; empty when it can, and then
+// `movie` holds it. Read once, whole, and looked through before the emulator gets those very
+// bytes: a pipe there would hold the window, a file swapped after the check would reach the
+// emulator unchecked, and the emulator keeps several times what a movie unpacks to, or shows
+// nothing at all for one that is cut short.
+QString movieRefusal(const QString& path, QByteArray* movie) {
+    UnitFile file = readUnitFile(path, flash::MaxMovieBytes);
     QString tooLarge = QStringLiteral(
                            "O cuestionario «%1» é demasiado grande para reproducilo: "
                            "descomprimido pasa de %2 MB.")
@@ -82,6 +83,7 @@ QString movieRefusal(const QString& path) {
         case flash::MovieCheck::Verdict::Playable:
             break;
     }
+    *movie = std::move(file.bytes);
     return {};
 }
 
@@ -164,7 +166,9 @@ void QuizHost::restart() {
                         .arg(m_settingsError));
     // Looked for afresh at every visit: the file may have been put in place meanwhile.
     m_moviePath = quizLocalPath(m_settings.movie(), m_programDir);
-    if (const QString refusal = movieRefusal(m_moviePath); !refusal.isEmpty()) return fail(refusal);
+    QByteArray movie;
+    if (const QString refusal = movieRefusal(m_moviePath, &movie); !refusal.isEmpty())
+        return fail(refusal);
     if (!playerInstalled())
         return fail(QStringLiteral("Non se atopa o emulador de Flash (Ruffle) en «%1».")
                         .arg(besideProgram(PlayerFolder)));
@@ -174,10 +178,8 @@ void QuizHost::restart() {
     m_stack->setCurrentWidget(m_view->widget());
     setState(State::Loading);
     m_loadTimeout.start();
-    QFile whole(m_moviePath);
-    const QColor background =
-        whole.open(QIODevice::ReadOnly) ? movieBackground(whole.readAll()) : QColor();
-    m_view->play(m_moviePath, playerOptions(), background.isValid() ? background : AreaColour);
+    const QColor background = movieBackground(movie);
+    m_view->play(movie, playerOptions(), background.isValid() ? background : AreaColour);
     if (isVisible()) takeKeyboard();
 }
 

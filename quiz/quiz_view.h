@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -21,10 +22,11 @@ public:
     // that a later play() is quick and the window is left as it is. Harmless at any time.
     virtual void prepare() = 0;
 
-    // Plays the movie file from its first frame, with the emulator's options as a JSON
-    // object, on a ground of `background` until the movie paints. Each call is a fresh
-    // start; news of an earlier one is dropped.
-    virtual void play(const QString& moviePath, const QString& optionsJson,
+    // Plays the movie from its first frame, with the emulator's options as a JSON object,
+    // on a ground of `background` until the movie paints. `movie` is the file's content as
+    // the host read and checked it: the view never reads the file itself. Each call is a
+    // fresh start; news of an earlier one is dropped.
+    virtual void play(const QByteArray& movie, const QString& optionsJson,
                       const QColor& background) = 0;
 
     // Ends the movie that plays, if any, so nothing goes on behind a message or while the

@@ -26,7 +26,6 @@
 #include <malloc.h>
 #endif
 
-#include "quiz/flash_movie.h"
 #include "quiz/quiz_view.h"
 #include "unit/unit_file.h"
 
@@ -113,7 +112,8 @@ public:
     SchemeHandler(const QString& playerDir, QObject* parent)
         : QWebEngineUrlSchemeHandler(parent), m_playerDir(playerDir) {}
 
-    QString movie;
+    // The movie as the host read and checked it; empty when none plays.
+    QByteArray movie;
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
@@ -127,15 +127,7 @@ public:
             type = contentType(path);
             if (!device->open(QIODevice::ReadOnly)) device = nullptr;
         } else if (path == MovieUrl.path()) {
-            // Looked through again as it is served: the file may have changed since the
-            // host looked at it.
-            const UnitFile file = readUnitFile(movie, flash::MaxMovieBytes);
-            const flash::MovieCheck check = flash::checkMovie(file.bytes);
-            if (file.status == UnitFile::Status::Read &&
-                check.verdict == flash::MovieCheck::Verdict::Playable)
-                device = served(file.bytes, job);
-            else
-                qCDebug(quizViewLog) << "movie refused:" << file.error << check.detail;
+            if (!movie.isEmpty()) device = served(movie, job);
             type = QByteArrayLiteral("application/x-shockwave-flash");
         } else if (const QRegularExpressionMatch m = PlayerFile.match(path); m.hasMatch()) {
             const UnitFile file =
@@ -197,7 +189,7 @@ public:
 
     QWidget* widget() override;
     void prepare() override;
-    void play(const QString& moviePath, const QString& optionsJson,
+    void play(const QByteArray& movie, const QString& optionsJson,
               const QColor& background) override;
     void stop() override;
     void focusMovie() override;
@@ -361,12 +353,12 @@ void WebQuizView::prepare() {
     loadPage();
 }
 
-void WebQuizView::play(const QString& moviePath, const QString& optionsJson,
+void WebQuizView::play(const QByteArray& movie, const QString& optionsJson,
                        const QColor& background) {
     ++m_attempt;
     m_wanted = true;
     m_recycle.stop();
-    m_schemes->movie = moviePath;
+    m_schemes->movie = movie;
     m_options = optionsJson;
     m_page->setBackgroundColor(background);
     if (m_pageReady)
@@ -378,6 +370,7 @@ void WebQuizView::play(const QString& moviePath, const QString& optionsJson,
 void WebQuizView::stop() {
     ++m_attempt;
     m_wanted = false;
+    m_schemes->movie.clear();
     if (!m_pageReady) return;
     m_page->runJavaScript(QStringLiteral("quiz.stop();"));
     // The first movie on a fresh page starts some 0.2 s later than the next ones: one visit

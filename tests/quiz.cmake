@@ -45,7 +45,7 @@ add_custom_target(quelmorin_quiz_test_files
           quelmorin_quiz_files)
 add_dependencies(quelmorin_quiz_test_files quelmorin_quiz_fixtures)
 
-quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h
+quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h stand_in.h
                LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
 set_target_properties(test_quiz_player PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
 target_compile_definitions(test_quiz_player

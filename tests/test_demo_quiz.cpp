@@ -277,7 +277,9 @@ void TestDemoQuiz::unansweredFails() {
         {u"scale"_qs, u"showAll"_qs},
         {u"parameters"_qs, QJsonObject{{u"seconds"_qs, u"0.3"_qs}, {u"pause"_qs, u"0.1"_qs}}},
     };
-    view->play(QStringLiteral(QUIZ_PROGRAM_DIR "/drive_c/Veltarin/f20.swf"),
+    QFile movie(QStringLiteral(QUIZ_PROGRAM_DIR "/drive_c/Veltarin/f20.swf"));
+    QVERIFY(movie.open(QIODevice::ReadOnly));
+    view->play(movie.readAll(),
                QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)),
                QColor(0xFF, 0xFF, 0xC0));
     QTRY_VERIFY_WITH_TIMEOUT(playing, FirstLoadMs);

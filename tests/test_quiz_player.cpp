@@ -3,6 +3,8 @@
 // Slow (the engine starts once per run, the emulator compiles first): a few cases only,
 // each waiting no longer than its limit.
 
+#include <stdio.h>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -12,8 +14,9 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
+#include "quiz/quiz_host.h"
+#include "stand_in.h"
 #include "test_quiz_engine.h"
 
 class TestQuizPlayer : public QObject {
@@ -25,7 +28,8 @@ private slots:
     void restartBeginsAgain();
     void badMovieSaidInGalician_data();
     void badMovieSaidInGalician();
-    void emulatorFailureSaidInGalician();
+    void swappedAfterItsCheck_data();
+    void swappedAfterItsCheck();
     void throughTheWindow();
 
 private:
@@ -156,25 +160,36 @@ void TestQuizPlayer::badMovieSaidInGalician() {
     QVERIFY(near(pixel(m_host.get(), Centre), MessagePaper));
 }
 
-// What the emulator cannot play is said in our words, never on the emulator's own page.
-// The movie is swapped for a damaged one after the host looked at it and before the
-// emulator fetches it; the view looks again and serves nothing. A good movie afterwards
-// plays again.
-void TestQuizPlayer::emulatorFailureSaidInGalician() {
-    useMovie(QStringLiteral("background"));
-    m_host->restart();
-    QCOMPARE(m_host->state(), QuizHost::State::Loading);
-    useMovie(QStringLiteral("truncated_packed"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Failed, LoadMs);
-    QCOMPARE(
-        m_host->message(),
-        QStringLiteral("O emulador de Flash non puido reproducir «%1».").arg(m_host->moviePath()));
-    QVERIFY(near(pixel(m_host.get(), QPoint(5, 5)), MessagePaper));
+// The movie is read once, and those bytes are what the emulator gets: whatever is renamed
+// over the file after the host read it (a damaged movie, a pipe nobody writes to, a link to
+// an endless device) is never opened, and the movie that was checked plays.
+void TestQuizPlayer::swappedAfterItsCheck_data() {
+    QTest::addColumn<QString>("standIn");  // "" for the damaged movie
+    QTest::newRow("damaged movie") << "";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to /dev/zero") << "device";
+}
+
+void TestQuizPlayer::swappedAfterItsCheck() {
+    QFETCH(QString, standIn);
+    const QString other = m_program.filePath(QStringLiteral("other"));
+    QFile::remove(other);
+    StandIn made(standIn, other);
+    if (standIn.isEmpty()) QVERIFY(QFile::copy(fixture(QStringLiteral("truncated_packed")), other));
+    const QString link = m_program.filePath(QStringLiteral("link"));
+    QFile::remove(link);
+    QVERIFY(QFile::link(other, link));
 
     useMovie(QStringLiteral("background"));
     m_host->restart();
+    QCOMPARE(m_host->state(), QuizHost::State::Loading);
+    QCOMPARE(::rename(QFile::encodeName(link).constData(),
+                      QFile::encodeName(m_host->moviePath()).constData()),
+             0);
     QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, LoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(near(pixel(m_host.get(), Centre), Background), LoadMs);
+    QVERIFY(!made.pipeOpened());
+    QVERIFY(m_host->message().isEmpty());
 }
 
 // The evaluation section shows the quiz from its start on every visit; another section
