@@ -26,6 +26,7 @@
 #include <malloc.h>
 #endif
 
+#include "quiz/engine_flags.h"
 #include "quiz/quiz_view.h"
 #include "unit/unit_file.h"
 
@@ -53,6 +54,9 @@ const QByteArray EngineFlags = QByteArrayLiteral(
     " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
     " --proxy-server=socks5://255.255.255.255:1 --proxy-bypass-list=<-loopback>");
 
+// Collection on demand, so that a stopped movie gives its memory back.
+const QByteArray V8Flags = QByteArrayLiteral("--expose-gc");
+
 // And the page, with each of its frames, loses every peer connection interface before any
 // script of its own runs, for good.
 const QString NoPeerConnections = QStringLiteral(R"((() => {
@@ -76,13 +80,13 @@ void prepareEngine() {
     done = true;
     // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders. The
     // engine is in-process for graphics, so its flags and the driver's setting are read
-    // here, before it starts. Collection on demand lets a stopped movie give its memory back.
-    // The engine's own notes (its set-up, a GPU it will not use) are no news to a teacher
-    // in a terminal: only its fatal errors show, unless the user's own flags say otherwise.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.isEmpty()) flags = "--log-level=3";
-    flags += " --disable-gpu-shader-disk-cache --js-flags=--expose-gc" + EngineFlags;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // here, before it starts. The engine's own notes (its set-up, a GPU it will not use) are
+    // no news to a teacher in a terminal: only its fatal errors show, unless the user's own
+    // flags say otherwise.
+    QByteArray user = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (user.trimmed().isEmpty()) user = "--log-level=3";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            mergedEngineFlags(user, "--disable-gpu-shader-disk-cache" + EngineFlags, V8Flags));
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("MESA_GLSL_CACHE_DISABLE", "true");
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);

@@ -19,8 +19,8 @@
 #include <thread>
 
 #include "app/main_window.h"
-#include "quiz/quiz_host.h"
 #include "platform/recording/recording_platform.h"
+#include "quiz/quiz_host.h"
 #include "test_x11_display.h"
 
 // After Qt, whose headers refuse names that Xlib defines as macros.
@@ -35,8 +35,9 @@ namespace {
 constexpr int FirstLoadMs = 90000;  // the engine's cold start on a busy machine
 constexpr int LoadMs = 30000;
 
-const QColor Red(220, 40, 40);      // the key movie before a key
-const QColor Blue(30, 60, 200);     // and after
+const QColor Red(220, 40, 40);   // the key movie before a key
+const QColor Blue(30, 60, 200);  // and after
+const QColor MessagePaper(255, 255, 192);
 const QPoint QuizCentre(404, 288);  // in the window
 
 TestDisplay* display = nullptr;
@@ -93,6 +94,7 @@ private slots:
     void keyboardWayInAndOut();
     void pageIsReplacedAfterVisits();
     void programWritesNothing();
+    void usersV8FlagsKept();
 
 private:
     QWidget* button(const char* name) {
@@ -272,6 +274,52 @@ void TestQuizWindow::programWritesNothing() {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) written << it.next().mid(home.path().size());
     QVERIFY2(written.isEmpty(), qPrintable(written.join(u' ')));
+}
+
+// V8 flags of the user's own in the engine's variable reach the page's engine beside the
+// program's: with the user's --jitless the emulator, which needs WebAssembly, cannot start,
+// and the quiz area says so.
+void TestQuizWindow::usersV8FlagsKept() {
+    m_window.reset();
+    // The program beside its files, with a movie that shows no such paper.
+    QTemporaryDir folder;
+    const QFileInfo exe(QStringLiteral(QUELMORIN_PROGRAM));
+    for (const QString& name : exe.absoluteDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (name != u"drive_c" && name != exe.fileName())
+            QVERIFY(QFile::link(exe.absoluteDir().filePath(name), folder.filePath(name)));
+    QVERIFY(QDir(folder.path()).mkpath(u"drive_c/Veltarin"_qs));
+    QVERIFY(
+        QFile::copy(fixture(u"background"_qs), folder.filePath(u"drive_c/Veltarin/f20.swf"_qs)));
+    QVERIFY(QFile::copy(exe.absoluteFilePath(), folder.filePath(exe.fileName())));
+    QProcess program;
+    dieWithTest(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+               QStringLiteral("--log-level=3 --js-flags=--jitless"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(folder.filePath(exe.fileName()), {});
+    QVERIFY(program.waitForStarted());
+    quint32 window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display->windowOf(program.processId())) != 0, LoadMs);
+    QTest::qWait(500);
+    QPoint origin;
+    QVERIFY(display->originOf(window, &origin));
+    const QPoint corner = origin + QuizCentre - QPoint(250, 240);
+    const auto screen = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, corner.x(), corner.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    };
+    QVERIFY2(!near(screen(), MessagePaper), qPrintable(screen().name()));
+    click(origin + QPoint(76, 448));
+    QByteArray output;
+    QTRY_VERIFY2_WITH_TIMEOUT(near(screen(), MessagePaper),
+                              (output += program.readAll()).right(2000).constData(), FirstLoadMs);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
 }
 
 int main(int argc, char* argv[]) {
