@@ -1,5 +1,6 @@
 #include "quiz/quiz_host.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,9 +32,24 @@ namespace {
 const QString ViewModule = QStringLiteral("quelmorin-quiz");
 const QString PlayerFolder = QStringLiteral("ruffle");
 
-// A cold start compiles the emulator first: about two seconds here, far more on a busy
-// machine. Past this the emulator is taken to have failed.
-constexpr int LoadTimeoutMs = 30000;
+// A movie shows its first frame within this, or the quiz area says it did not; an engine
+// still starting then, which loads and compiles the emulator first (about two seconds here,
+// far more on a busy machine), has the extra time once.
+constexpr int FirstFrameMs = 10000;
+constexpr int ColdStartMs = 20000;
+
+// The engine is readied ahead only where it leaves this much memory free (MemAvailable, in
+// MB): it holds some 150-250 MB from then on, which a 2 GB school computer cannot spare.
+constexpr qint64 WarmUpMinAvailableMb = 1536;
+
+qint64 availableMemoryMb() {
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : info.readAll().split('\n'))
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ')[0].toLongLong() >> 10;
+    return 0;
+}
 
 // What shows around a movie that paints nothing there: the window's own surface.
 const QColor AreaColour(Qt::white);
@@ -140,11 +156,46 @@ void QuizHost::makeArea() {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_message);
 
+    // Over the area until the movie's first frame: the view beneath is blank until then.
+    m_loading = new QLabel(this);
+    m_loading->setObjectName(QStringLiteral("quizLoading"));
+    m_loading->setAlignment(Qt::AlignCenter);
+    m_loading->setWordWrap(true);
+    m_loading->setMargin(24);
+    m_loading->setTextFormat(Qt::PlainText);
+    m_loading->setAutoFillBackground(true);
+    m_loading->hide();
+
     m_loadTimeout.setSingleShot(true);
-    m_loadTimeout.setInterval(LoadTimeoutMs);
     connect(&m_loadTimeout, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("O emulador de Flash non respondeu ao cargar «%1».").arg(m_moviePath));
+        if (m_view && !m_view->ready() && !std::exchange(m_coldWait, true))
+            return m_loadTimeout.start(ColdStartMs);
+        fail(QStringLiteral("O cuestionario «%1» non se mostrou: a película non debuxou nada en "
+                            "%2 segundos.")
+                 .arg(m_moviePath)
+                 .arg(FirstFrameMs / 1000));
     });
+}
+
+void QuizHost::showLoading(bool cold, const QColor& ground) {
+    QPalette palette = m_loading->palette();
+    palette.setColor(QPalette::Window, ground);
+    palette.setColor(QPalette::WindowText, ground.lightness() < 128 ? Qt::white : Qt::black);
+    m_loading->setPalette(palette);
+    QString text = QStringLiteral("A cargar o cuestionario…");
+    if (cold) text += QStringLiteral("\nO reprodutor ponse en marcha: pode tardar uns segundos.");
+    m_loading->setText(text);
+    m_loading->setGeometry(rect());
+    m_loading->show();
+    m_loading->raise();
+    // Told to a screen reader as it comes, as a dialog's text would be.
+    QAccessibleEvent said(m_loading, QAccessible::Alert);
+    QAccessible::updateAccessibility(&said);
+}
+
+void QuizHost::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_loading) m_loading->setGeometry(rect());
 }
 
 void QuizHost::setState(State state) {
@@ -153,6 +204,7 @@ void QuizHost::setState(State state) {
 
 void QuizHost::fail(const QString& text) {
     m_loadTimeout.stop();
+    m_loading->hide();
     if (m_view) m_view->stop();
     m_message->setText(text);
     m_stack->setCurrentWidget(m_message);
@@ -177,9 +229,13 @@ void QuizHost::restart() {
 
     m_stack->setCurrentWidget(m_view->widget());
     setState(State::Loading);
-    m_loadTimeout.start();
-    const QColor background = movieBackground(movie);
-    m_view->play(movie, playerOptions(), background.isValid() ? background : AreaColour);
+    const bool cold = !m_view->ready();
+    m_coldWait = false;
+    m_loadTimeout.start(FirstFrameMs);
+    QColor background = movieBackground(movie);
+    if (!background.isValid()) background = AreaColour;
+    showLoading(cold, background);
+    m_view->play(movie, playerOptions(), background);
     if (isVisible()) takeKeyboard();
 }
 
@@ -190,9 +246,12 @@ void QuizHost::takeKeyboard() {
         setFocus(Qt::OtherFocusReason);
 }
 
+// Only for a Flash movie, and only where the memory the engine holds is to spare: otherwise
+// the first visit loads it, and says so.
 void QuizHost::prepare() {
     if (m_view || m_state != State::Idle || !m_settingsError.isEmpty()) return;
-    if (!playerInstalled()) return;
+    if (!m_settings.movie().endsWith(u".swf"_qs, Qt::CaseInsensitive)) return;
+    if (availableMemoryMb() < WarmUpMinAvailableMb || !playerInstalled()) return;
     makeArea();
     if (loadView()) m_view->prepare();
 }
@@ -204,6 +263,7 @@ void QuizHost::hideEvent(QHideEvent* event) {
     if (event->spontaneous() || !m_view) return;
     if (m_state == State::Loading || m_state == State::Playing) {
         m_loadTimeout.stop();
+        m_loading->hide();
         m_view->stop();
         setState(State::Idle);
     }
@@ -331,7 +391,15 @@ bool QuizHost::loadView() {
     m_view->playing = [this] {
         if (m_state != State::Loading) return;
         m_loadTimeout.stop();
+        m_loading->hide();
         setState(State::Playing);
+    };
+    m_view->outgrown = [this](qint64 limitMb) {
+        if (m_state != State::Loading && m_state != State::Playing) return;
+        fail(QStringLiteral("O cuestionario «%1» precisou máis de %2 MB de memoria e detívose "
+                            "para non esgotar a do ordenador.")
+                 .arg(m_moviePath)
+                 .arg(limitMb));
     };
     m_view->failed = [this](const QString& why) {
         if (m_state != State::Loading && m_state != State::Playing) return;

@@ -37,10 +37,17 @@ public:
     // page, now or as soon as it is there.
     virtual void focusMovie() = 0;
 
+    // The engine and the emulator are loaded: a play() now shows the movie at once. Not so
+    // before the first play or prepare(), nor once the view has given its memory back after
+    // the quiz was away for a while.
+    virtual bool ready() const = 0;
+
     // The movie has been read and runs.
     std::function<void()> playing;
     // The emulator could not play the movie; `why` is for the developer, not the user.
     std::function<void(const QString& why)> failed;
+    // The movie grew past `limitMb` of memory: it is stopped and what it held given back.
+    std::function<void(qint64 limitMb)> outgrown;
 };
 
 // The module's entry point: a view whose emulator files are in `playerDir`.

@@ -2,7 +2,7 @@
 set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/swf/make_swf.py)
 set(_quiz_fixtures)
 foreach(kind background shape shape_lzma frames wide broken not_flash truncated truncated_packed
-             junk huge bomb bomb_lzma)
+             junk huge bomb bomb_lzma stuck greedy)
   set(_swf ${CMAKE_CURRENT_BINARY_DIR}/swf/${kind}.swf)
   add_custom_command(
     OUTPUT ${_swf}

@@ -6,9 +6,12 @@
 #include <stdio.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -30,6 +33,8 @@ private slots:
     void badMovieSaidInGalician();
     void swappedAfterItsCheck_data();
     void swappedAfterItsCheck();
+    void stuckMovieSaidInGalician();
+    void greedyMovieStopped();
     void throughTheWindow();
 
 private:
@@ -190,6 +195,53 @@ void TestQuizPlayer::swappedAfterItsCheck() {
     QTRY_VERIFY_WITH_TIMEOUT(near(pixel(m_host.get(), Centre), Background), LoadMs);
     QVERIFY(!made.pipeOpened());
     QVERIFY(m_host->message().isEmpty());
+}
+
+// Until the movie's first frame the area says it is loading, to a screen reader too; a
+// movie stuck in a script of its own never shows one, and after ten seconds the area says
+// so. A good movie plays afterwards.
+void TestQuizPlayer::stuckMovieSaidInGalician() {
+    useMovie(QStringLiteral("stuck"));
+    QElapsedTimer waited;
+    waited.start();
+    m_host->restart();
+    auto* loading = m_host->findChild<QLabel*>(QStringLiteral("quizLoading"));
+    QVERIFY(loading && loading->isVisible());
+    QVERIFY2(loading->text().startsWith(u"A cargar o cuestionario…"), qPrintable(loading->text()));
+    QCOMPARE(QAccessible::queryAccessibleInterface(loading)->text(QAccessible::Name),
+             loading->text());
+    QCOMPARE(loading->geometry(), m_host->rect());
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Failed, LoadMs);
+    QVERIFY2(waited.elapsed() >= 9000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(m_host->message(),
+             QStringLiteral("O cuestionario «%1» non se mostrou: a película non debuxou nada en "
+                            "10 segundos.")
+                 .arg(m_host->moviePath()));
+    QVERIFY(!loading->isVisible());
+    QVERIFY(near(pixel(m_host.get(), Centre), MessagePaper));
+
+    useMovie(QStringLiteral("background"));
+    m_host->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(m_host.get(), Centre), Background), LoadMs);
+    QVERIFY(!loading->isVisible());
+}
+
+// A 79-byte movie that doubles a string for ever is stopped once its page's process passes
+// its bound, with a message; the next movie plays in a fresh one.
+void TestQuizPlayer::greedyMovieStopped() {
+    useMovie(QStringLiteral("greedy"));
+    m_host->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Failed, LoadMs);
+    QCOMPARE(m_host->message(),
+             QStringLiteral("O cuestionario «%1» precisou máis de 512 MB de memoria e detívose "
+                            "para non esgotar a do ordenador.")
+                 .arg(m_host->moviePath()));
+
+    useMovie(QStringLiteral("background"));
+    m_host->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(m_host.get(), Centre), Background), LoadMs);
 }
 
 // The evaluation section shows the quiz from its start on every visit; another section

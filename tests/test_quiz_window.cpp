@@ -4,6 +4,8 @@
 // lead out of a movie that takes every other key. Also the program itself: a visit to the
 // quiz leaves nothing in the user's home.
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -95,6 +97,7 @@ private slots:
     void pageIsReplacedAfterVisits();
     void programWritesNothing();
     void usersV8FlagsKept();
+    void leavingEndsAStuckMovie();
 
 private:
     QWidget* button(const char* name) {
@@ -320,6 +323,49 @@ void TestQuizWindow::usersV8FlagsKept() {
                               (output += program.readAll()).right(2000).constData(), FirstLoadMs);
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
+}
+
+// Processor time of the engine's processes over `ms`, in percent of a core.
+double engineLoad(int ms) {
+    const auto ticks = [] {
+        qint64 sum = 0;
+        for (qint64 pid : engineProcesses()) {
+            QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray line = f.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 12) sum += fields[11].toLongLong() + fields[12].toLongLong();
+        }
+        return sum;
+    };
+    const qint64 before = ticks();
+    QTest::qWait(ms);
+    return 100.0 * double(ticks() - before) / double(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+}
+
+// A movie stuck in a script of its own: the area says it is loading and, after ten seconds,
+// that it did not show; Escape leads out at any time, and leaving ends what the stuck page
+// was doing at once.
+void TestQuizWindow::leavingEndsAStuckMovie() {
+    const QString movie = m_unit.filePath(QStringLiteral("drive_c/Veltarin/f20.swf"));
+    QVERIFY(QFile::remove(movie));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("stuck")), movie));
+    QuizHost* quiz = m_window->quizHost();
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    QTRY_COMPARE_WITH_TIMEOUT(quiz->state(), QuizHost::State::Loading, LoadMs);
+    QTest::qWait(2000);
+    QVERIFY2(engineLoad(1000) > 50, "the movie is not stuck");
+    key(XK_Escape);
+    QTRY_VERIFY(quiz->isHidden());
+    QTest::qWait(1000);
+    const double load = engineLoad(2000);
+    QVERIFY2(load <= 5, qPrintable(QString::number(load)));
+
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    QTRY_COMPARE_WITH_TIMEOUT(quiz->state(), QuizHost::State::Failed, FirstLoadMs);
+    QVERIFY(quiz->message().contains(u"non debuxou nada en 10 segundos"));
+    key(XK_Escape);
+    QTRY_VERIFY(quiz->isHidden());
 }
 
 int main(int argc, char* argv[]) {
