@@ -299,7 +299,8 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
         qCDebug(quizViewLog) << "the page did not answer: its process is ended";
         endRenderer();
     });
-    m_watch.setInterval(1000);
+    // Often: a movie can take a gigabyte within a second.
+    m_watch.setInterval(250);
     QObject::connect(&m_watch, &QTimer::timeout, m_profile, [this] { watchMemory(); });
     // Once the engine has let go of the movie: its frames and the page's process go
     // over a few rounds of the event loop.
