@@ -134,7 +134,28 @@ qint64 pssKb(qint64 pid) {
 struct Memory {
     double programMb = 0;  // resident
     double engineMb = 0;   // proportional, over the engine's processes
+    double idleCpu = 0;    // percent of a core, the program and its engine, over a while
 };
+
+qint64 cpuTicks(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = f.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : 0;
+}
+
+// Percent of a core the program and its engine's processes use over `ms` left alone.
+double idleCpu(qint64 pid, int ms) {
+    const auto ticks = [pid] {
+        qint64 sum = cpuTicks(pid);
+        for (qint64 child : descendantProcesses(pid)) sum += cpuTicks(child);
+        return sum;
+    };
+    const qint64 before = ticks();
+    QThread::msleep(ms);
+    return 100.0 * double(ticks() - before) / double(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+}
 
 Memory memoryOf(qint64 pid) {
     Memory m;
@@ -238,13 +259,15 @@ bool leave(Started& run) {
 }
 
 void printMemory(const char* when, const Memory& m) {
-    std::printf("  %-26s program %6.1f MB resident, engine %6.1f MB proportional\n", when,
-                m.programMb, m.engineMb);
+    std::printf(
+        "  %-26s program %6.1f MB resident, engine %6.1f MB proportional, idle %5.2f %% of a "
+        "core\n",
+        when, m.programMb, m.engineMb, m.idleCpu);
 }
 
 void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs) {
     QList<double> first, later;
-    Memory atStart, afterOne, afterAll;
+    Memory atStart, afterOne, afterAll, inside;
     for (int s = 0; s < starts; ++s) {
         Started run(program, programEnvironment);
         if (run.waitShown() < 0) {
@@ -253,6 +276,7 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
         }
         QThread::msleep(idleMs);
         atStart = memoryOf(run.pid());
+        atStart.idleCpu = idleCpu(run.pid(), 5000);
         for (int v = 0; v < visits; ++v) {
             const double ms = visit(run);
             if (ms < 0) {
@@ -260,6 +284,11 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
                 return;
             }
             (v == 0 ? first : later) << ms;
+            if (v == 0) {
+                // The movie's last frame, unchanging: what a still quiz screen costs.
+                inside = memoryOf(run.pid());
+                inside.idleCpu = idleCpu(run.pid(), 5000);
+            }
             if (!leave(run)) {
                 std::fprintf(stderr, "visit %d: the quiz did not go\n", v + 1);
                 return;
@@ -268,6 +297,7 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
             if (v == 0 || v == visits - 1) {
                 QThread::msleep(1500);
                 (v == 0 ? afterOne : afterAll) = memoryOf(run.pid());
+                (v == 0 ? afterOne : afterAll).idleCpu = idleCpu(run.pid(), 5000);
             }
         }
     }
@@ -282,6 +312,7 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
                 qlonglong(later.size()));
     std::printf("memory of the last start:\n");
     printMemory("first screen, idle", atStart);
+    printMemory("in the quiz, a still frame", inside);
     printMemory("after the first visit", afterOne);
     printMemory(qPrintable(QStringLiteral("after %1 visits").arg(visits)), afterAll);
     std::printf("  %d visits after the first cost: program %+.1f MB, engine %+.1f MB\n", visits - 1,

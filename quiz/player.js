@@ -1,9 +1,10 @@
 "use strict";
 
 // The page's half of the quiz view. The view calls quiz.prepare(), quiz.play(), quiz.pause()
-// and quiz.stop(); the page answers only through its title, "<attempt> playing",
-// "<attempt> failed <why>", "<attempt> command <name> <arguments>" (the movie's fscommand)
-// or "prepared", so it needs no channel into the program.
+// and quiz.stop(); the page answers only through its title, "<attempt> loaded" (the emulator
+// runs), "<attempt> playing" (its first frame is shown), "<attempt> failed <why>",
+// "<attempt> command <name> <arguments>" (the movie's fscommand) or "prepared", so it needs
+// no channel into the program.
 
 // This engine's fetch() refuses our own URL scheme; the player fetches its code and the
 // movie, so those same-origin requests go through XMLHttpRequest instead.
@@ -109,9 +110,19 @@ const quiz = (() => {
             if (current.shadowRoot.querySelector("#panic")) fail("the player stopped");
         });
         watcher.observe(current.shadowRoot, {childList: true, subtree: true});
+        // Told once the first frame is on screen: the emulator runs and draws it on the page's
+        // next animation frames after reading the movie, whatever the movie's frame rate,
+        // and a movie stuck in a script of its own holds those frames up.
         current.addEventListener("loadedmetadata", () => {
             if (document.activeElement === document.body) current.focus({preventScroll: true});
-            if (!failed) report(attempt, "playing");
+            const since = performance.now();
+            let frames = 0;
+            const shown = () => {
+                if (failed || player !== current) return;
+                if (++frames < 3 || performance.now() - since < 100) requestAnimationFrame(shown);
+                else report(attempt, "playing");
+            };
+            requestAnimationFrame(shown);
         }, {once: true});
         // Names and arguments without line breaks, so the title holds one whole command.
         current.ruffle().addFSCommandHandler((command, args) => {
@@ -121,7 +132,11 @@ const quiz = (() => {
         document.body.appendChild(current);
         current.tabIndex = -1;
         current.focus({preventScroll: true});
-        current.ruffle().load(Object.assign({url}, options)).catch((e) => fail(String(e)));
+        // Loaded once the emulator runs and has the movie on its way: what follows is the
+        // movie's own doing.
+        current.ruffle().load(Object.assign({url}, options)).then(() => {
+            if (!failed && player === current) report(attempt, "loaded");
+        }, (e) => fail(String(e)));
     }
 
     return {prepare, play, pause, stop, focus};

@@ -1,5 +1,6 @@
 #include "quiz/quiz_host.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,9 +36,24 @@ namespace {
 const QString ViewModule = QStringLiteral("quelmorin-quiz");
 const QString PlayerFolder = QStringLiteral("ruffle");
 
-// A cold start compiles the emulator first: about two seconds here, far more on a busy
-// machine. Past this the emulator is taken to have failed.
-constexpr int LoadTimeoutMs = 30000;
+// A movie shows its first frame within this, or the quiz area says it did not; an engine
+// still starting then, which loads and compiles the emulator first (about two seconds here,
+// far more on a busy machine), has the extra time once.
+constexpr int FirstFrameMs = 10000;
+constexpr int ColdStartMs = 20000;
+
+// The engine is readied ahead only where it leaves this much memory free (MemAvailable, in
+// MB): it holds some 150-250 MB from then on, which a 2 GB school computer cannot spare.
+constexpr qint64 WarmUpMinAvailableMb = 1536;
+
+qint64 availableMemoryMb() {
+    QFile info(QStringLiteral("/proc/meminfo"));
+    if (!info.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : info.readAll().split('\n'))
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ')[0].toLongLong() >> 10;
+    return 0;
+}
 
 // A quiz file is a few kilobytes of text; a teacher's largest, with pictures, far less.
 constexpr qint64 MaxQuizFileBytes = qint64(4) << 20;
@@ -58,12 +74,13 @@ bool playerInstalled() {
     return QFile::exists(besideProgram(PlayerFolder) + u"/ruffle.js"_qs);
 }
 
-// Why the movie at `path` cannot be played, for the quiz area; empty when it can. Read
-// whole and looked through before the emulator gets it: a pipe there would hold the window,
-// and the emulator keeps several times what a movie unpacks to, or shows nothing at all
-// for one that is cut short.
-QString movieRefusal(const QString& path) {
-    const UnitFile file = readUnitFile(path, flash::MaxMovieBytes);
+// Why the movie at `path` cannot be played, for the quiz area; empty when it can, and then
+// `movie` holds it. Read once, whole, and looked through before the emulator gets those very
+// bytes: a pipe there would hold the window, a file swapped after the check would reach the
+// emulator unchecked, and the emulator keeps several times what a movie unpacks to, or shows
+// nothing at all for one that is cut short.
+QString movieRefusal(const QString& path, QByteArray* movie) {
+    UnitFile file = readUnitFile(path, flash::MaxMovieBytes);
     QString tooLarge = QStringLiteral(
                            "O cuestionario «%1» é demasiado grande para reproducilo: "
                            "descomprimido pasa de %2 MB.")
@@ -94,6 +111,7 @@ QString movieRefusal(const QString& path) {
         case flash::MovieCheck::Verdict::Playable:
             break;
     }
+    *movie = std::move(file.bytes);
     return {};
 }
 
@@ -153,11 +171,46 @@ void QuizHost::makeArea() {
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(m_message);
 
+    // Over the area until the movie's first frame: the view beneath is blank until then.
+    m_loading = new QLabel(this);
+    m_loading->setObjectName(QStringLiteral("quizLoading"));
+    m_loading->setAlignment(Qt::AlignCenter);
+    m_loading->setWordWrap(true);
+    m_loading->setMargin(24);
+    m_loading->setTextFormat(Qt::PlainText);
+    m_loading->setAutoFillBackground(true);
+    m_loading->hide();
+
     m_loadTimeout.setSingleShot(true);
-    m_loadTimeout.setInterval(LoadTimeoutMs);
     connect(&m_loadTimeout, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("O emulador de Flash non respondeu ao cargar «%1».").arg(m_moviePath));
+        if (m_view && !m_view->ready() && !std::exchange(m_coldWait, true))
+            return m_loadTimeout.start(ColdStartMs);
+        fail(QStringLiteral("O cuestionario «%1» non se mostrou: a película non debuxou nada en "
+                            "%2 segundos.")
+                 .arg(m_moviePath)
+                 .arg(FirstFrameMs / 1000));
     });
+}
+
+void QuizHost::showLoading(bool cold, const QColor& ground) {
+    QPalette palette = m_loading->palette();
+    palette.setColor(QPalette::Window, ground);
+    palette.setColor(QPalette::WindowText, ground.lightness() < 128 ? Qt::white : Qt::black);
+    m_loading->setPalette(palette);
+    QString text = QStringLiteral("A cargar o cuestionario…");
+    if (cold) text += QStringLiteral("\nO reprodutor ponse en marcha: pode tardar uns segundos.");
+    m_loading->setText(text);
+    m_loading->setGeometry(rect());
+    m_loading->show();
+    m_loading->raise();
+    // Told to a screen reader as it comes, as a dialog's text would be.
+    QAccessibleEvent said(m_loading, QAccessible::Alert);
+    QAccessible::updateAccessibility(&said);
+}
+
+void QuizHost::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_loading) m_loading->setGeometry(rect());
 }
 
 void QuizHost::setState(State state) {
@@ -166,6 +219,7 @@ void QuizHost::setState(State state) {
 
 void QuizHost::fail(const QString& text) {
     m_loadTimeout.stop();
+    m_loading->hide();
     if (m_view) m_view->stop();
     m_message->setText(text);
     m_stack->setCurrentWidget(m_message);
@@ -187,7 +241,9 @@ void QuizHost::restart() {
     }
     if (isQuizFile()) return playQuizFile();
     m_movieTouched = false;
-    if (const QString refusal = movieRefusal(m_moviePath); !refusal.isEmpty()) return fail(refusal);
+    QByteArray movie;
+    if (const QString refusal = movieRefusal(m_moviePath, &movie); !refusal.isEmpty())
+        return fail(refusal);
     if (!playerInstalled())
         return fail(QStringLiteral("Non se atopa o emulador de Flash (Ruffle) en «%1».")
                         .arg(besideProgram(PlayerFolder)));
@@ -196,11 +252,13 @@ void QuizHost::restart() {
 
     m_stack->setCurrentWidget(m_view->widget());
     setState(State::Loading);
-    m_loadTimeout.start();
-    QFile whole(m_moviePath);
-    const QColor background =
-        whole.open(QIODevice::ReadOnly) ? movieBackground(whole.readAll()) : QColor();
-    m_view->play(m_moviePath, playerOptions(), background.isValid() ? background : AreaColour);
+    const bool cold = !m_view->ready();
+    m_coldWait = false;
+    m_loadTimeout.start(FirstFrameMs);
+    QColor background = movieBackground(movie);
+    if (!background.isValid()) background = AreaColour;
+    showLoading(cold, background);
+    m_view->play(movie, playerOptions(), background);
     if (isVisible()) takeKeyboard();
 }
 
@@ -212,10 +270,13 @@ void QuizHost::takeKeyboard() {
         setFocus(Qt::OtherFocusReason);
 }
 
+// Only for a Flash movie, and only where the memory the engine holds is to spare: otherwise
+// the first visit loads it, and says so.
 void QuizHost::prepare() {
     if (isQuizFile()) return;
     if (m_view || m_state != State::Idle || !m_settingsError.isEmpty()) return;
-    if (!playerInstalled()) return;
+    if (!m_settings.movie().endsWith(u".swf"_qs, Qt::CaseInsensitive)) return;
+    if (availableMemoryMb() < WarmUpMinAvailableMb || !playerInstalled()) return;
     makeArea();
     if (loadView()) m_view->prepare();
 }
@@ -228,6 +289,7 @@ void QuizHost::hideEvent(QHideEvent* event) {
     if (event->spontaneous() || !m_view) return;
     if (m_state == State::Loading || m_state == State::Playing) {
         m_loadTimeout.stop();
+        m_loading->hide();
         m_view->stop();
         setState(State::Idle);
     }
@@ -362,6 +424,7 @@ bool QuizHost::loadView() {
     m_view->playing = [this] {
         if (m_state != State::Loading) return;
         m_loadTimeout.stop();
+        m_loading->hide();
         setState(State::Playing);
         m_movieStarted = QDateTime::currentDateTime();
         if (m_paused) m_view->setPaused(true);
@@ -370,6 +433,13 @@ bool QuizHost::loadView() {
         movieCommand(command, args);
     };
     QCoreApplication::instance()->installEventFilter(this);
+    m_view->outgrown = [this](qint64 limitMb) {
+        if (m_state != State::Loading && m_state != State::Playing) return;
+        fail(QStringLiteral("O cuestionario «%1» precisou máis de %2 MB de memoria e detívose "
+                            "para non esgotar a do ordenador.")
+                 .arg(m_moviePath)
+                 .arg(limitMb));
+    };
     m_view->failed = [this](const QString& why) {
         if (m_state != State::Loading && m_state != State::Playing) return;
         qCDebug(quizLog) << "the emulator failed:" << why;

@@ -74,11 +74,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void makeArea();
     void fail(const QString& text);
+    void showLoading(bool cold, const QColor& ground);
     void setState(State state);
     void placeView();
     bool loadView();
@@ -98,8 +100,10 @@ private:
     QString m_moviePath;
     State m_state = State::Idle;
     QTimer m_loadTimeout;
+    bool m_coldWait = false;  // the first frame's wait has been lengthened for the engine
     QStackedLayout* m_stack = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_loading = nullptr;  // "loading" over the area until the first frame
     std::unique_ptr<QuizView> m_view;
     bool m_viewPlaced = false;         // its widget is in the area
     std::unique_ptr<QWidget> m_cover;  // stands for the window while it is made anew

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QWidget>
@@ -21,10 +22,11 @@ public:
     // that a later play() is quick and the window is left as it is. Harmless at any time.
     virtual void prepare() = 0;
 
-    // Plays the movie file from its first frame, with the emulator's options as a JSON
-    // object, on a ground of `background` until the movie paints. Each call is a fresh
-    // start; news of an earlier one is dropped.
-    virtual void play(const QString& moviePath, const QString& optionsJson,
+    // Plays the movie from its first frame, with the emulator's options as a JSON object,
+    // on a ground of `background` until the movie paints. `movie` is the file's content as
+    // the host read and checked it: the view never reads the file itself. Each call is a
+    // fresh start; news of an earlier one is dropped.
+    virtual void play(const QByteArray& movie, const QString& optionsJson,
                       const QColor& background) = 0;
 
     // Ends the movie that plays, if any, so nothing goes on behind a message or while the
@@ -37,6 +39,10 @@ public:
 
     // Stops the movie where it is while something covers it, and lets it go on from there.
     virtual void setPaused(bool paused) = 0;
+    // The engine and the emulator are loaded: a play() now shows the movie at once. Not so
+    // before the first play or prepare(), nor once the view has given its memory back after
+    // the quiz was away for a while.
+    virtual bool ready() const = 0;
 
     // The movie has been read and runs.
     std::function<void()> playing;
@@ -44,6 +50,8 @@ public:
     std::function<void(const QString& why)> failed;
     // The movie called fscommand(command, args).
     std::function<void(const QString& command, const QString& args)> command;
+    // The movie grew past `limitMb` of memory: it is stopped and what it held given back.
+    std::function<void(qint64 limitMb)> outgrown;
 };
 
 // The module's entry point: a view whose emulator files are in `playerDir`.

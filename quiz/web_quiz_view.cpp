@@ -25,8 +25,9 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <signal.h>
 
-#include "quiz/flash_movie.h"
+#include "quiz/engine_flags.h"
 #include "quiz/quiz_view.h"
 #include "unit/unit_file.h"
 
@@ -54,6 +55,14 @@ const QByteArray EngineFlags = QByteArrayLiteral(
     " --force-webrtc-ip-handling-policy=disable_non_proxied_udp"
     " --proxy-server=socks5://255.255.255.255:1 --proxy-bypass-list=<-loopback>");
 
+// Collection on demand, so that a stopped movie gives its memory back. The emulator's
+// WebAssembly compiled by the baseline compiler only, and each function when first called:
+// the page's process holds some 130 MB instead of 220-270, at no visible cost in speed.
+const QByteArray V8Flags = QByteArrayLiteral("--expose-gc,--wasm-lazy-compilation,--liftoff-only");
+
+// One page, one process: a page replaced never leaves a second one behind.
+const QByteArray OneRenderer = QByteArrayLiteral(" --renderer-process-limit=1");
+
 // And the page, with each of its frames, loses every peer connection interface before any
 // script of its own runs, for good.
 const QString NoPeerConnections = QStringLiteral(R"((() => {
@@ -62,6 +71,30 @@ const QString NoPeerConnections = QStringLiteral(R"((() => {
             Object.defineProperty(window, name,
                                   {value: undefined, writable: false, configurable: false});
 })();)");
+
+// The emulator asks for game controllers at every frame, and the engine's first answer
+// starts a thread in our process that polls for them for good: the page sees none.
+const QString NoGamepads = QStringLiteral(R"((() => {
+    Object.defineProperty(Navigator.prototype, "getGamepads",
+                          {value: () => [], writable: false, configurable: false});
+})();)");
+
+// The page's process ended when the movie in it grows past this (resident, in MB): a quiz
+// needs a fraction of it, and a school computer has no more to give.
+constexpr qint64 MaxRendererMb = 512;
+// A stopped movie whose page does not answer within this is stuck in a script of its own.
+constexpr int StopAnswerMs = 500;
+// After this long away from the quiz, its page goes, and with it all the page's process held.
+constexpr int ReleaseAfterMs = 3 * 60 * 1000;
+
+qint64 residentMb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ')[0].toLongLong() >> 10;
+    return 0;
+}
 
 QByteArray contentType(const QString& fileName) {
     if (fileName.endsWith(u".js")) return QByteArrayLiteral("text/javascript");
@@ -77,13 +110,14 @@ void prepareEngine() {
     done = true;
     // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders. The
     // engine is in-process for graphics, so its flags and the driver's setting are read
-    // here, before it starts. Collection on demand lets a stopped movie give its memory back.
-    // The engine's own notes (its set-up, a GPU it will not use) are no news to a teacher
-    // in a terminal: only its fatal errors show, unless the user's own flags say otherwise.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (flags.isEmpty()) flags = "--log-level=3";
-    flags += " --disable-gpu-shader-disk-cache --js-flags=--expose-gc" + EngineFlags;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // here, before it starts. The engine's own notes (its set-up, a GPU it will not use) are
+    // no news to a teacher in a terminal: only its fatal errors show, unless the user's own
+    // flags say otherwise.
+    QByteArray user = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (user.trimmed().isEmpty()) user = "--log-level=3";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            mergedEngineFlags(user, "--disable-gpu-shader-disk-cache" + EngineFlags + OneRenderer,
+                              V8Flags));
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("MESA_GLSL_CACHE_DISABLE", "true");
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
@@ -113,7 +147,8 @@ public:
     SchemeHandler(const QString& playerDir, QObject* parent)
         : QWebEngineUrlSchemeHandler(parent), m_playerDir(playerDir) {}
 
-    QString movie;
+    // The movie as the host read and checked it; empty when none plays.
+    QByteArray movie;
 
     void requestStarted(QWebEngineUrlRequestJob* job) override {
         const QUrl url = job->requestUrl();
@@ -127,15 +162,7 @@ public:
             type = contentType(path);
             if (!device->open(QIODevice::ReadOnly)) device = nullptr;
         } else if (path == MovieUrl.path()) {
-            // Looked through again as it is served: the file may have changed since the
-            // host looked at it.
-            const UnitFile file = readUnitFile(movie, flash::MaxMovieBytes);
-            const flash::MovieCheck check = flash::checkMovie(file.bytes);
-            if (file.status == UnitFile::Status::Read &&
-                check.verdict == flash::MovieCheck::Verdict::Playable)
-                device = served(file.bytes, job);
-            else
-                qCDebug(quizViewLog) << "movie refused:" << file.error << check.detail;
+            if (!movie.isEmpty()) device = served(movie, job);
             type = QByteArrayLiteral("application/x-shockwave-flash");
         } else if (const QRegularExpressionMatch m = PlayerFile.match(path); m.hasMatch()) {
             const UnitFile file =
@@ -197,14 +224,19 @@ public:
 
     QWidget* widget() override;
     void prepare() override;
-    void play(const QString& moviePath, const QString& optionsJson,
+    void play(const QByteArray& movie, const QString& optionsJson,
               const QColor& background) override;
     void stop() override;
     void focusMovie() override;
     void setPaused(bool paused) override;
+    bool ready() const override { return m_pageReady && m_warm; }
 
 private:
     Page* makePage();
+    void freshPage();
+    void endRenderer();
+    void rest();
+    void watchMemory();
     void recyclePage();
     void loadPage();
     void focusAgain(bool last);
@@ -230,8 +262,12 @@ private:
     bool m_focusWanted = false;  // the movie should have the keys once it is on
     bool m_pageLoading = false;
     bool m_pageReady = false;
+    bool m_warm = false;  // the emulator's code is compiled on this page
     QTimer m_giveBack;
     QTimer m_recycle;
+    QTimer m_release;
+    QTimer m_stopAnswer;
+    QTimer m_watch;
     int m_playsOnPage = 0;
 };
 
@@ -251,6 +287,22 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     m_recycle.setSingleShot(true);
     m_recycle.setInterval(RecycleAfterMs);
     QObject::connect(&m_recycle, &QTimer::timeout, m_profile, [this] { recyclePage(); });
+    m_release.setSingleShot(true);
+    m_release.setInterval(ReleaseAfterMs);
+    QObject::connect(&m_release, &QTimer::timeout, m_profile, [this] {
+        if (m_wanted) return;
+        freshPage();
+        m_giveBack.start();
+    });
+    m_stopAnswer.setSingleShot(true);
+    m_stopAnswer.setInterval(StopAnswerMs);
+    QObject::connect(&m_stopAnswer, &QTimer::timeout, m_profile, [this] {
+        qCDebug(quizViewLog) << "the page did not answer: its process is ended";
+        endRenderer();
+    });
+    // Often: a movie can take a gigabyte within a second.
+    m_watch.setInterval(250);
+    QObject::connect(&m_watch, &QTimer::timeout, m_profile, [this] { watchMemory(); });
     // Once the engine has let go of the movie: its frames and the page's process go
     // over a few rounds of the event loop.
     m_giveBack.setSingleShot(true);
@@ -271,6 +323,10 @@ Page* WebQuizView::makePage() {
     noPeers.setWorldId(QWebEngineScript::MainWorld);
     noPeers.setRunsOnSubFrames(true);
     page->scripts().insert(noPeers);
+    QWebEngineScript noGamepads = noPeers;
+    noGamepads.setName(QStringLiteral("no-gamepads"));
+    noGamepads.setSourceCode(NoGamepads);
+    page->scripts().insert(noGamepads);
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -306,8 +362,13 @@ Page* WebQuizView::makePage() {
     QObject::connect(page, &QWebEnginePage::titleChanged, page,
                      [this](const QString& title) { titleChanged(title); });
     QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [this] {
-        m_pageReady = m_pageLoading = false;
-        reportFailed(u"the page's process ended"_qs);
+        m_pageReady = m_pageLoading = m_warm = false;
+        m_watch.stop();
+        if (m_wanted) reportFailed(u"the page's process ended"_qs);
+    });
+    // Hidden and at rest, the page runs no timers and keeps no sound output open.
+    QObject::connect(page, &QWebEnginePage::visibleChanged, page, [this](bool visible) {
+        if (!visible) rest();
     });
     return page;
 }
@@ -332,19 +393,58 @@ WebQuizView::~WebQuizView() {
     delete m_profile;
 }
 
-// The page's process keeps some of what every movie held, whatever the page does (some
-// 0.3 MB a visit): a page that has played is replaced by one in a process of its own,
-// which loads unseen.
-void WebQuizView::recyclePage() {
+// A page of nothing in place of the one there: the old page's process goes with it.
+void WebQuizView::freshPage() {
     m_recycle.stop();
-    if (m_wanted) return;
+    m_release.stop();
+    m_stopAnswer.stop();
+    m_watch.stop();
     m_playsOnPage = 0;
     Page* old = m_page;
     old->disconnect();
     m_page = makePage();
     if (m_view) m_view->setPage(m_page);
     delete old;
-    m_pageReady = m_pageLoading = false;
+    m_pageReady = m_pageLoading = m_preparing = m_warm = false;
+}
+
+// The page's process, stuck in a movie's script or grown too large, ends at once rather
+// than when it pleases; a movie still wanted starts again on a fresh page.
+void WebQuizView::endRenderer() {
+    const qint64 pid = m_page->renderProcessPid();
+    m_page->disconnect();
+    if (pid > 0) ::kill(pid_t(pid), SIGKILL);
+    freshPage();
+    m_giveBack.start();
+    if (m_wanted) loadPage();
+}
+
+void WebQuizView::rest() {
+    if (m_wanted || !m_pageReady || m_page->isVisible() || m_stopAnswer.isActive() ||
+        m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        return;
+    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+}
+
+void WebQuizView::watchMemory() {
+    if (!m_wanted) return m_watch.stop();
+    const qint64 mb = residentMb(m_page->renderProcessPid());
+    if (mb <= MaxRendererMb) return;
+    qCDebug(quizViewLog) << "the page's process holds" << mb << "MB: it is ended";
+    ++m_attempt;
+    m_wanted = false;
+    m_schemes->movie.clear();
+    endRenderer();
+    if (outgrown) outgrown(MaxRendererMb);
+}
+
+// The page's process keeps some of what every movie held, whatever the page does (some
+// 0.3 MB a visit): a page that has played is replaced by one in a process of its own,
+// which loads unseen.
+void WebQuizView::recyclePage() {
+    m_recycle.stop();
+    if (m_wanted) return;
+    freshPage();
     m_preparing = true;
     loadPage();
     m_giveBack.start();
@@ -362,12 +462,16 @@ void WebQuizView::prepare() {
     loadPage();
 }
 
-void WebQuizView::play(const QString& moviePath, const QString& optionsJson,
+void WebQuizView::play(const QByteArray& movie, const QString& optionsJson,
                        const QColor& background) {
     ++m_attempt;
     m_wanted = true;
     m_recycle.stop();
-    m_schemes->movie = moviePath;
+    m_release.stop();
+    m_watch.start();
+    if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    m_schemes->movie = movie;
     m_options = optionsJson;
     m_page->setBackgroundColor(background);
     if (m_pageReady)
@@ -379,8 +483,15 @@ void WebQuizView::play(const QString& moviePath, const QString& optionsJson,
 void WebQuizView::stop() {
     ++m_attempt;
     m_wanted = false;
+    m_watch.stop();
+    m_schemes->movie.clear();
+    m_release.start();
     if (!m_pageReady) return;
-    m_page->runJavaScript(QStringLiteral("quiz.stop();"));
+    m_stopAnswer.start();
+    m_page->runJavaScript(QStringLiteral("quiz.stop(); true;"), [this](const QVariant&) {
+        m_stopAnswer.stop();
+        rest();
+    });
     // The first movie on a fresh page starts some 0.2 s later than the next ones: one visit
     // in ten pays that, once the quiz has been away for a moment, or straight away should
     // the pupil keep coming back at once.
@@ -423,13 +534,20 @@ void WebQuizView::start() {
                               .arg(MovieUrl.toString(), m_options));
 }
 
-// The page reports "<attempt> playing", "<attempt> failed <why>", or what the movie
-// asks through fscommand, "<attempt> command <name> <arguments>".
+// The page reports "<attempt> loaded", "<attempt> playing", "<attempt> failed <why>", or
+// what the movie asks through fscommand, "<attempt> command <name> <arguments>".
 void WebQuizView::titleChanged(const QString& title) {
-    static const QRegularExpression news(u"^(\\d+) (playing|failed|command)(?: (.*))?$"_qs);
+    if (title == u"prepared") {
+        m_warm = true;
+        return rest();
+    }
+    static const QRegularExpression news(u"^(\\d+) (loaded|playing|failed|command)(?: (.*))?$"_qs);
     const QRegularExpressionMatch m = news.match(title);
     if (!m.hasMatch() || m.captured(1).toInt() != m_attempt) return;
-    if (m.captured(2) == u"playing") {
+    if (m.captured(2) == u"loaded") {
+        m_warm = true;
+    } else if (m.captured(2) == u"playing") {
+        m_warm = true;
         focusAgain(true);
         reportPlaying();
     } else if (m.captured(2) == u"command") {

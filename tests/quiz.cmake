@@ -2,7 +2,7 @@
 set(QUELMORIN_SWF_TOOL ${CMAKE_CURRENT_SOURCE_DIR}/swf/make_swf.py)
 set(_quiz_fixtures)
 foreach(kind background shape shape_lzma frames wide broken not_flash truncated truncated_packed
-             junk huge bomb bomb_lzma)
+             junk huge bomb bomb_lzma stuck greedy)
   set(_swf ${CMAKE_CURRENT_BINARY_DIR}/swf/${kind}.swf)
   add_custom_command(
     OUTPUT ${_swf}
@@ -54,7 +54,7 @@ add_custom_target(quelmorin_quiz_test_files
           quelmorin_quiz_files)
 add_dependencies(quelmorin_quiz_test_files quelmorin_quiz_fixtures)
 
-quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h
+quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h stand_in.h
                LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
 set_target_properties(test_quiz_player PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
 target_compile_definitions(test_quiz_player

@@ -293,7 +293,9 @@ void TestDemoQuiz::unansweredFails() {
         // allowed, which the host does not give a movie.
         {u"allowScriptAccess"_qs, true},
     };
-    view->play(QStringLiteral(QUIZ_PROGRAM_DIR "/drive_c/Veltarin/f20.swf"),
+    QFile movie(QStringLiteral(QUIZ_PROGRAM_DIR "/drive_c/Veltarin/f20.swf"));
+    QVERIFY(movie.open(QIODevice::ReadOnly));
+    view->play(movie.readAll(),
                QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact)),
                QColor(0xFF, 0xFF, 0xC0));
     QTRY_VERIFY_WITH_TIMEOUT(playing, FirstLoadMs);

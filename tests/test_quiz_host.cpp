@@ -1,6 +1,6 @@
 // The quiz host without its web engine: where it looks for the movie, what it says when
-// the movie cannot play, and when the window shows and hides it. None of these cases may
-// load the engine.
+// the movie cannot play, when the window shows and hides it, and the engine's command line.
+// None of these cases may load the engine.
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "platform/recording/recording_platform.h"
+#include "quiz/engine_flags.h"
 #include "quiz/flash_settings.h"
 #include "quiz/quiz_host.h"
 #include "stand_in.h"
@@ -27,6 +28,8 @@ private slots:
     void movieColour();
     void visibilityFollowsHandlers_data();
     void visibilityFollowsHandlers();
+    void engineFlags_data();
+    void engineFlags();
 };
 
 namespace {
@@ -299,6 +302,34 @@ void TestQuizHost::visibilityFollowsHandlers() {
     }
     QCOMPARE(quiz->isVisible(), shownAfter);
     QVERIFY(!webEngineLoaded());
+}
+
+// The engine heeds only its last --js-flags: the user's V8 flags and ours go in one.
+void TestQuizHost::engineFlags_data() {
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("none of the user's")
+        << QByteArray() << QByteArray("--no-a --js-flags=--x,--expose-gc");
+    QTest::newRow("the user's V8 flag kept")
+        << QByteArray("--js-flags=--jitless")
+        << QByteArray("--no-a --js-flags=--x,--expose-gc,--jitless");
+    QTest::newRow("quoted, with blanks")
+        << QByteArray("--js-flags=\"--jitless  --max-lazy\" --b")
+        << QByteArray("--b --no-a --js-flags=--x,--expose-gc,--jitless,--max-lazy");
+    QTest::newRow("given twice, both kept")
+        << QByteArray("--js-flags=--jitless --log-level=0 --js-flags=--no-opt,--y")
+        << QByteArray("--log-level=0 --no-a --js-flags=--x,--expose-gc,--jitless,--no-opt,--y");
+    QTest::newRow("other words as they were, blanks quoted")
+        << QByteArray(" --user-agent=\"a b\"\t--c ")
+        << QByteArray("\"--user-agent=a b\" --c --no-a --js-flags=--x,--expose-gc");
+    QTest::newRow("empty V8 flags")
+        << QByteArray("--js-flags=") << QByteArray("--no-a --js-flags=--x,--expose-gc");
+}
+
+void TestQuizHost::engineFlags() {
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(mergedEngineFlags(user, "--no-a --js-flags=--expose-gc", "--x"), expected);
 }
 
 QTEST_MAIN(TestQuizHost)

@@ -3,10 +3,15 @@
 // Slow (the engine starts once per run, the emulator compiles first): a few cases only,
 // each waiting no longer than its limit.
 
+#include <stdio.h>
+
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -14,6 +19,7 @@
 #include "app/main_window.h"
 #include "platform/recording/recording_platform.h"
 #include "quiz/quiz_host.h"
+#include "stand_in.h"
 #include "test_quiz_engine.h"
 
 class TestQuizPlayer : public QObject {
@@ -25,7 +31,10 @@ private slots:
     void restartBeginsAgain();
     void badMovieSaidInGalician_data();
     void badMovieSaidInGalician();
-    void emulatorFailureSaidInGalician();
+    void swappedAfterItsCheck_data();
+    void swappedAfterItsCheck();
+    void stuckMovieSaidInGalician();
+    void greedyMovieStopped();
     void throughTheWindow();
 
 private:
@@ -156,20 +165,78 @@ void TestQuizPlayer::badMovieSaidInGalician() {
     QVERIFY(near(pixel(m_host.get(), Centre), MessagePaper));
 }
 
-// What the emulator cannot play is said in our words, never on the emulator's own page.
-// The movie is swapped for a damaged one after the host looked at it and before the
-// emulator fetches it; the view looks again and serves nothing. A good movie afterwards
-// plays again.
-void TestQuizPlayer::emulatorFailureSaidInGalician() {
+// The movie is read once, and those bytes are what the emulator gets: whatever is renamed
+// over the file after the host read it (a damaged movie, a pipe nobody writes to, a link to
+// an endless device) is never opened, and the movie that was checked plays.
+void TestQuizPlayer::swappedAfterItsCheck_data() {
+    QTest::addColumn<QString>("standIn");  // "" for the damaged movie
+    QTest::newRow("damaged movie") << "";
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to /dev/zero") << "device";
+}
+
+void TestQuizPlayer::swappedAfterItsCheck() {
+    QFETCH(QString, standIn);
+    const QString other = m_program.filePath(QStringLiteral("other"));
+    QFile::remove(other);
+    StandIn made(standIn, other);
+    if (standIn.isEmpty()) QVERIFY(QFile::copy(fixture(QStringLiteral("truncated_packed")), other));
+    const QString link = m_program.filePath(QStringLiteral("link"));
+    QFile::remove(link);
+    QVERIFY(QFile::link(other, link));
+
     useMovie(QStringLiteral("background"));
     m_host->restart();
     QCOMPARE(m_host->state(), QuizHost::State::Loading);
-    useMovie(QStringLiteral("truncated_packed"));
+    QCOMPARE(::rename(QFile::encodeName(link).constData(),
+                      QFile::encodeName(m_host->moviePath()).constData()),
+             0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(m_host.get(), Centre), Background), LoadMs);
+    QVERIFY(!made.pipeOpened());
+    QVERIFY(m_host->message().isEmpty());
+}
+
+// Until the movie's first frame the area says it is loading, to a screen reader too; a
+// movie stuck in a script of its own never shows one, and after ten seconds the area says
+// so. A good movie plays afterwards.
+void TestQuizPlayer::stuckMovieSaidInGalician() {
+    useMovie(QStringLiteral("stuck"));
+    QElapsedTimer waited;
+    waited.start();
+    m_host->restart();
+    auto* loading = m_host->findChild<QLabel*>(QStringLiteral("quizLoading"));
+    QVERIFY(loading && loading->isVisible());
+    QVERIFY2(loading->text().startsWith(u"A cargar o cuestionario…"), qPrintable(loading->text()));
+    QCOMPARE(QAccessible::queryAccessibleInterface(loading)->text(QAccessible::Name),
+             loading->text());
+    QCOMPARE(loading->geometry(), m_host->rect());
     QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Failed, LoadMs);
-    QCOMPARE(
-        m_host->message(),
-        QStringLiteral("O emulador de Flash non puido reproducir «%1».").arg(m_host->moviePath()));
-    QVERIFY(near(pixel(m_host.get(), QPoint(5, 5)), MessagePaper));
+    QVERIFY2(waited.elapsed() >= 9000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(m_host->message(),
+             QStringLiteral("O cuestionario «%1» non se mostrou: a película non debuxou nada en "
+                            "10 segundos.")
+                 .arg(m_host->moviePath()));
+    QVERIFY(!loading->isVisible());
+    QVERIFY(near(pixel(m_host.get(), Centre), MessagePaper));
+
+    useMovie(QStringLiteral("background"));
+    m_host->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, LoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(pixel(m_host.get(), Centre), Background), LoadMs);
+    QVERIFY(!loading->isVisible());
+}
+
+// A 79-byte movie that doubles a string for ever is stopped once its page's process passes
+// its bound, with a message; the next movie plays in a fresh one.
+void TestQuizPlayer::greedyMovieStopped() {
+    useMovie(QStringLiteral("greedy"));
+    m_host->restart();
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Failed, LoadMs);
+    QCOMPARE(m_host->message(),
+             QStringLiteral("O cuestionario «%1» precisou máis de 512 MB de memoria e detívose "
+                            "para non esgotar a do ordenador.")
+                 .arg(m_host->moviePath()));
 
     useMovie(QStringLiteral("background"));
     m_host->restart();

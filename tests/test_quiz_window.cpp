@@ -4,6 +4,8 @@
 // lead out of a movie that takes every other key. Also the program itself: a visit to the
 // quiz leaves nothing in the user's home.
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -35,8 +37,9 @@ namespace {
 constexpr int FirstLoadMs = 90000;  // the engine's cold start on a busy machine
 constexpr int LoadMs = 30000;
 
-const QColor Red(220, 40, 40);      // the key movie before a key
-const QColor Blue(30, 60, 200);     // and after
+const QColor Red(220, 40, 40);   // the key movie before a key
+const QColor Blue(30, 60, 200);  // and after
+const QColor MessagePaper(255, 255, 192);
 const QPoint QuizCentre(404, 288);  // in the window
 
 TestDisplay* display = nullptr;
@@ -93,6 +96,8 @@ private slots:
     void keyboardWayInAndOut();
     void pageIsReplacedAfterVisits();
     void programWritesNothing();
+    void usersV8FlagsKept();
+    void leavingEndsAStuckMovie();
 
 private:
     QWidget* button(const char* name) {
@@ -276,6 +281,95 @@ void TestQuizWindow::programWritesNothing() {
                     QDirIterator::Subdirectories);
     while (it.hasNext()) written << it.next().mid(home.path().size());
     QVERIFY2(written.isEmpty(), qPrintable(written.join(u' ')));
+}
+
+// V8 flags of the user's own in the engine's variable reach the page's engine beside the
+// program's: with the user's --jitless the emulator, which needs WebAssembly, cannot start,
+// and the quiz area says so.
+void TestQuizWindow::usersV8FlagsKept() {
+    m_window.reset();
+    // The program beside its files, with a movie that shows no such paper.
+    QTemporaryDir folder;
+    const QFileInfo exe(QStringLiteral(QUELMORIN_PROGRAM));
+    for (const QString& name : exe.absoluteDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (name != u"drive_c" && name != exe.fileName())
+            QVERIFY(QFile::link(exe.absoluteDir().filePath(name), folder.filePath(name)));
+    QVERIFY(QDir(folder.path()).mkpath(u"drive_c/Veltarin"_qs));
+    QVERIFY(
+        QFile::copy(fixture(u"background"_qs), folder.filePath(u"drive_c/Veltarin/f20.swf"_qs)));
+    QVERIFY(QFile::copy(exe.absoluteFilePath(), folder.filePath(exe.fileName())));
+    QProcess program;
+    dieWithTest(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+               QStringLiteral("--log-level=3 --js-flags=--jitless"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(folder.filePath(exe.fileName()), {});
+    QVERIFY(program.waitForStarted());
+    quint32 window = 0;
+    QTRY_VERIFY_WITH_TIMEOUT((window = display->windowOf(program.processId())) != 0, LoadMs);
+    QTest::qWait(500);
+    QPoint origin;
+    QVERIFY(display->originOf(window, &origin));
+    const QPoint corner = origin + QuizCentre - QPoint(250, 240);
+    const auto screen = [&] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, corner.x(), corner.y(), 1, 1)
+            .toImage()
+            .pixelColor(0, 0);
+    };
+    QVERIFY2(!near(screen(), MessagePaper), qPrintable(screen().name()));
+    click(origin + QPoint(76, 448));
+    QByteArray output;
+    QTRY_VERIFY2_WITH_TIMEOUT(near(screen(), MessagePaper),
+                              (output += program.readAll()).right(2000).constData(), FirstLoadMs);
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+}
+
+// Processor time of the engine's processes over `ms`, in percent of a core.
+double engineLoad(int ms) {
+    const auto ticks = [] {
+        qint64 sum = 0;
+        for (qint64 pid : engineProcesses()) {
+            QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!f.open(QIODevice::ReadOnly)) continue;
+            const QByteArray line = f.readAll();
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 12) sum += fields[11].toLongLong() + fields[12].toLongLong();
+        }
+        return sum;
+    };
+    const qint64 before = ticks();
+    QTest::qWait(ms);
+    return 100.0 * double(ticks() - before) / double(sysconf(_SC_CLK_TCK)) / (ms / 1000.0);
+}
+
+// A movie stuck in a script of its own: the area says it is loading and, after ten seconds,
+// that it did not show; Escape leads out at any time, and leaving ends what the stuck page
+// was doing at once.
+void TestQuizWindow::leavingEndsAStuckMovie() {
+    const QString movie = m_unit.filePath(QStringLiteral("drive_c/Veltarin/f20.swf"));
+    QVERIFY(QFile::remove(movie));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("stuck")), movie));
+    QuizHost* quiz = m_window->quizHost();
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    QTRY_COMPARE_WITH_TIMEOUT(quiz->state(), QuizHost::State::Loading, LoadMs);
+    QTest::qWait(2000);
+    QVERIFY2(engineLoad(1000) > 50, "the movie is not stuck");
+    key(XK_Escape);
+    QTRY_VERIFY(quiz->isHidden());
+    QTest::qWait(1000);
+    const double load = engineLoad(2000);
+    QVERIFY2(load <= 5, qPrintable(QString::number(load)));
+
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    QTRY_COMPARE_WITH_TIMEOUT(quiz->state(), QuizHost::State::Failed, FirstLoadMs);
+    QVERIFY(quiz->message().contains(u"non debuxou nada en 10 segundos"));
+    key(XK_Escape);
+    QTRY_VERIFY(quiz->isHidden());
 }
 
 int main(int argc, char* argv[]) {

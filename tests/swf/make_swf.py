@@ -254,6 +254,32 @@ def bomb_lzma():
     return b"ZWS" + struct.pack("<BII", 13, 1000, len(stream)) + props + stream
 
 
+def do_action(actions):
+    return tag(12, actions + b"\x00")
+
+
+def push_name(name):
+    body = b"\x00" + name + b"\x00"
+    return struct.pack("<BH", 0x96, len(body)) + body
+
+
+def jump(offset):
+    return struct.pack("<BHh", 0x99, 2, offset)
+
+
+def stuck():
+    """A first frame whose script jumps onto itself for ever: nothing is ever drawn."""
+    return movie([set_background((30, 60, 200)), do_action(jump(-5)), show_frame()], 1)
+
+
+def greedy():
+    """A first frame whose script doubles a string for ever: memory grows without end."""
+    start = push_name(b"a") + push_name(b"x") + b"\x1d"
+    loop = push_name(b"a") + push_name(b"a") + b"\x1c" + push_name(b"a") + b"\x1c" + b"\x47\x1d"
+    loop += jump(-(len(loop) + 5))
+    return movie([set_background((30, 60, 200)), do_action(start + loop), show_frame()], 1)
+
+
 def not_flash():
     return b"<html><body>Isto non e unha pelicula.</body></html>\n"
 
@@ -273,6 +299,8 @@ KINDS = {
     "bomb": bomb,
     "bomb_lzma": bomb_lzma,
     "not_flash": not_flash,
+    "stuck": stuck,
+    "greedy": greedy,
 }
 
 
