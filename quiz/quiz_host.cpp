@@ -463,7 +463,12 @@ QString QuizHost::playerOptions() const {
         {u"base"_qs, u"quelmorin-quiz://player/"_qs},
         {u"contextMenu"_qs, u"off"_qs},
         {u"menu"_qs, false},
-        {u"allowNetworking"_qs, u"none"_qs},
+        // The emulator hands a movie's fscommand (its score, at the end) to the page only with
+        // networking and script access allowed. The page's own walls still hold: its content
+        // policy, request filter and engine switches let nothing leave the program's files,
+        // and no page or window is opened for the movie.
+        {u"allowNetworking"_qs, u"all"_qs},
+        {u"allowScriptAccess"_qs, true},
         {u"openUrlMode"_qs, u"deny"_qs},
         {u"allowFullscreen"_qs, false},
         {u"warnOnUnsupportedContent"_qs, false},

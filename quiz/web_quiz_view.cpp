@@ -323,9 +323,14 @@ Page* WebQuizView::makePage() {
     noPeers.setWorldId(QWebEngineScript::MainWorld);
     noPeers.setRunsOnSubFrames(true);
     page->scripts().insert(noPeers);
-    QWebEngineScript noGamepads = noPeers;
+    // A script of its own: a copy of the first would stand for it in the collection, and
+    // inserting it would take the first one's place.
+    QWebEngineScript noGamepads;
     noGamepads.setName(QStringLiteral("no-gamepads"));
     noGamepads.setSourceCode(NoGamepads);
+    noGamepads.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    noGamepads.setWorldId(QWebEngineScript::MainWorld);
+    noGamepads.setRunsOnSubFrames(true);
     page->scripts().insert(noGamepads);
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);

@@ -10,12 +10,14 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
 #include "app/control_table.h"
 #include "platform/platform.h"
 #include "quiz/quiz_host.h"
+#include "quiz/results.h"
 #include "quiz/quiz_view.h"
 
 namespace {
@@ -144,6 +146,7 @@ private slots:
 private:
     void startAgain();
     QList<int> m_right;
+    QTemporaryDir m_results;
     std::unique_ptr<QuizHost> m_host;
     std::unique_ptr<Screen> m_screen;
 };
@@ -156,6 +159,9 @@ void TestDemoQuiz::initTestCase() {
     m_host =
         std::make_unique<QuizHost>(quizDesignSettings(unit::lumbral()),
                                    QStringLiteral(QUIZ_PROGRAM_DIR), platformValues().moduleSuffix);
+    unit::QuizRules rules;
+    rules.resultsFolder = m_results.path();
+    m_host->setQuizRules(rules, u"Lumbral"_qs);
     m_host->resize(521, 497);
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
@@ -223,6 +229,13 @@ void TestDemoQuiz::keyboardToPass() {
     for (int q = 0; q < Questions; ++q) QVERIFY(s.is(cell(q), Right));
     QVERIFY(s.is(ActionRing, Focus));
     s.save(u"pass"_qs);
+    // The movie's score, sent at its end, is kept as a finished attempt.
+    const auto kept = [this] {
+        QFile file(m_results.filePath(results::FileName));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(kept().contains(u";Lumbral;25;25;si;rematada;"_qs),
+                              qPrintable(kept()), StepMs);
 
     s.key(Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(s.is(Band, AskingBand), StepMs);

@@ -291,8 +291,12 @@ void TestQuizWindow::usersV8FlagsKept() {
     // The program beside its files, with a movie that shows no such paper.
     QTemporaryDir folder;
     const QFileInfo exe(QStringLiteral(QUELMORIN_PROGRAM));
+    // The unit's own files copied: the unit's lookup refuses links that leave its folder.
+    const QStringList unitFiles = unit::lumbral().files();
     for (const QString& name : exe.absoluteDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (name != u"drive_c" && name != exe.fileName())
+        if (unitFiles.contains(name))
+            QVERIFY(QFile::copy(exe.absoluteDir().filePath(name), folder.filePath(name)));
+        else if (name != u"drive_c" && name != exe.fileName())
             QVERIFY(QFile::link(exe.absoluteDir().filePath(name), folder.filePath(name)));
     QVERIFY(QDir(folder.path()).mkpath(u"drive_c/Veltarin"_qs));
     QVERIFY(
