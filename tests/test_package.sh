@@ -79,10 +79,11 @@ done
 # The model is there to be copied: beside the units, where the chooser never offers it.
 [ ! -e "$tree/usr/share/quelmorin/unidades/modelo" ] ||
     fail "the model unit is among the units the chooser offers"
-# Every unit installed, and the model, checks clean as a teacher's would: each file it names
-# is there, media included.
+# Every unit installed, and the model, checks clean as a teacher's would, under sudo too
+# (no runtime folder): each file it names is there, media included, and not a line is said.
 for unit in "$tree"/usr/share/quelmorin/unidades/*/ "$tree/usr/share/quelmorin/modelo/"; do
-    said=$("$tree/usr/bin/quelmorin" --comprobar "$unit" 2>&1) && [ -z "$said" ] ||
+    said=$(env -u XDG_RUNTIME_DIR "$tree/usr/bin/quelmorin" --comprobar "$unit" 2>&1) &&
+        [ -z "$said" ] ||
         fail "quelmorin --comprobar ${unit#"$tree"} says: $said"
 done
 for size in 16 22 24 32 48 64 128 256; do
