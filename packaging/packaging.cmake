@@ -154,6 +154,7 @@ include(CPack)
 # What a Debian 12 machine needs for the folder when the package is not installed: the
 # libraries of the program and its quiz view, with everything they pull in, and the rest.
 set(QUELMORIN_UNIT_FOLDER_PACKAGES libqt6widgets6 libqt6svg6 libqt6network6 libqt6webenginewidgets6 libqt6webenginequick6
+                                   libtomlplusplus3
                                    ${QUELMORIN_RUNTIME_PACKAGES})
 string(REPLACE ";" " " QUELMORIN_UNIT_FOLDER_APT "${QUELMORIN_UNIT_FOLDER_PACKAGES}")
 # The unit's files come from the demo's manifest when the folder is written.
