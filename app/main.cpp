@@ -33,10 +33,20 @@ QStringList described(const QList<unit::Problem>& problems) {
     return lines;
 }
 
+// Qt says on the console, as the application starts, that the session names no runtime
+// folder (under sudo, say). The check uses none, and prints nothing but its own lines.
+QtMessageHandler qtMessages = nullptr;
+void withoutRuntimeFolderWarning(QtMsgType type, const QMessageLogContext& context,
+                                 const QString& message) {
+    if (message.startsWith(u"QStandardPaths: XDG_RUNTIME_DIR not set"_qs)) return;
+    if (qtMessages) qtMessages(type, context, message);
+}
+
 // --comprobar: the texts are measured in the window's fonts, so the application draws, but
 // on no screen.
 int checkFolder(int& argc, char* argv[], const QString& folder) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtMessages = qInstallMessageHandler(withoutRuntimeFolderWarning);
     const QGuiApplication app(argc, argv);
     const unit::ReadUnit read = unit::readUnitFolder(folder);
     QList<unit::Problem> problems = read.problems;

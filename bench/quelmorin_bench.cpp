@@ -12,12 +12,17 @@
 //
 //   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--away MS]
 //                   [--reads N] [--no-screen] [--no-quiz] [--no-unit]
-//                   [--env NAME=VALUE]... [--program EXECUTABLE]
+//                   [--env NAME=VALUE]... [--program EXECUTABLE] [--unit DIR]
 //
 // --away is how long the quiz is left between visits (elsewhere in the window), 0 for a
 // visit straight after the last.
 //
 // --program runs another build of the executable (an older one, say) on the same unit.
+//
+// --unit starts the program on the unit in DIR instead, with its song off, and times its
+// own evaluation, which must be a quiz file: from the click on its evaluation button to the
+// quiz's screen shown, and the memory of the program and of any process it started. The
+// description read and checked is that folder's.
 //
 // The program runs from a folder of its own with a test movie in place of the unit's quiz:
 // it is red for two seconds from its first frame, then blue, so that a fresh start
@@ -37,6 +42,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/control_table.h"
 #include "app/unit_check.h"
 #include "test_x11_display.h"
 #include "unit/description.h"
@@ -57,10 +63,22 @@ constexpr int QuizX = 404, QuizY = 288;             // the middle of the quiz ar
 constexpr int PaintedX = 700, PaintedY = 8;         // white in both windows once painted
 
 constexpr QRgb Red = 0xDC2828, Blue = 0x1E3CC8;
+constexpr QRgb Ground = 0xFFFFC0;  // the quiz file's screen, all around its contents
 
 Display* x = nullptr;
 TestDisplay* screen = nullptr;   // the display the runs are on
 QStringList programEnvironment;  // --env NAME=VALUE, for the program only
+QStringList programArguments;    // --unit: the song off, and the folder
+
+// Where the evaluation button is, and where the quiz's screen is told apart: the middle of
+// the quiz area for the test movie; for a quiz file, a corner of that area, which its ground
+// covers and no question or button does.
+struct QuizPlaces {
+    bool native = false;
+    int buttonX = EvaluationX, buttonY = EvaluationY;
+    int probeX = QuizX, probeY = QuizY;
+};
+QuizPlaces places;
 
 double median(QList<double> values) {
     if (values.isEmpty()) return 0;
@@ -135,6 +153,7 @@ struct Memory {
     double programMb = 0;  // resident
     double engineMb = 0;   // proportional, over the engine's processes
     double idleCpu = 0;    // percent of a core, the program and its engine, over a while
+    int processes = 0;     // started by the program, the engine's among them
 };
 
 qint64 cpuTicks(qint64 pid) {
@@ -160,14 +179,18 @@ double idleCpu(qint64 pid, int ms) {
 Memory memoryOf(qint64 pid) {
     Memory m;
     m.programMb = statusKb(pid, "VmRSS:") / 1024.0;
-    for (qint64 child : descendantProcesses(pid)) m.engineMb += pssKb(child) / 1024.0;
+    for (qint64 child : descendantProcesses(pid)) {
+        m.engineMb += pssKb(child) / 1024.0;
+        ++m.processes;
+    }
     return m;
 }
 
 // One started program with its window up and painted.
 class Started {
 public:
-    explicit Started(const QString& program, const QStringList& environment = {}) {
+    explicit Started(const QString& program, const QStringList& environment = {},
+                     const QStringList& arguments = {}) {
         dieWithTest(m_process);
         if (!environment.isEmpty()) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -178,7 +201,7 @@ public:
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_clock.start();
-        m_process.start(program, {});
+        m_process.start(program, arguments);
     }
     ~Started() {
         m_process.terminate();
@@ -219,7 +242,8 @@ void firstScreen(const QString& program, int pairs) {
     for (int pair = 0; pair < pairs; ++pair)
         for (int k = 0; k < 2; ++k) {
             const int which = (pair % 2) ? 1 - k : k;  // alternate who goes first
-            Started run(programs[which], which == 0 ? programEnvironment : QStringList());
+            Started run(programs[which], which == 0 ? programEnvironment : QStringList(),
+                        which == 0 ? programArguments : QStringList());
             const double shown = run.waitShown();
             if (shown < 0) {
                 std::fprintf(stderr, "no window from %s\n", qPrintable(programs[which]));
@@ -236,15 +260,20 @@ void firstScreen(const QString& program, int pairs) {
                 median(mb[0]) / median(mb[1]));
 }
 
-// Shows the quiz and waits for the movie's first frame; milliseconds, or -1.
+QRgb probed(Started& run) {
+    return pixel(run.window(), places.probeX, places.probeY);
+}
+
+// Shows the quiz and waits for the movie's first frame, or the quiz file's screen;
+// milliseconds, or -1.
 double visit(Started& run) {
     QElapsedTimer t;
-    click(run.window(), EvaluationX, EvaluationY);
+    click(run.window(), places.buttonX, places.buttonY);
     t.start();
-    if (!waitFor([&] { return near(pixel(run.window(), QuizX, QuizY), Red); }, 60000)) return -1;
+    if (!waitFor([&] { return near(probed(run), places.native ? Ground : Red); }, 60000)) return -1;
     const double ms = t.nsecsElapsed() / 1e6;
     // The second frame, so that what is left behind cannot pass for a fresh start.
-    waitFor([&] { return near(pixel(run.window(), QuizX, QuizY), Blue); }, 10000, 20);
+    if (!places.native) waitFor([&] { return near(probed(run), Blue); }, 10000, 20);
     return ms;
 }
 
@@ -252,24 +281,24 @@ bool leave(Started& run) {
     click(run.window(), BareX, BareY);
     return waitFor(
         [&] {
-            const QRgb c = pixel(run.window(), QuizX, QuizY);
-            return !near(c, Red) && !near(c, Blue);
+            const QRgb c = probed(run);
+            return places.native ? !near(c, Ground) : !near(c, Red) && !near(c, Blue);
         },
         10000);
 }
 
 void printMemory(const char* when, const Memory& m) {
     std::printf(
-        "  %-26s program %6.1f MB resident, engine %6.1f MB proportional, idle %5.2f %% of a "
-        "core\n",
-        when, m.programMb, m.engineMb, m.idleCpu);
+        "  %-26s program %6.1f MB resident, engine %6.1f MB proportional (%d processes), idle "
+        "%5.2f %% of a core\n",
+        when, m.programMb, m.engineMb, m.processes, m.idleCpu);
 }
 
 void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs) {
     QList<double> first, later;
     Memory atStart, afterOne, afterAll, inside;
     for (int s = 0; s < starts; ++s) {
-        Started run(program, programEnvironment);
+        Started run(program, programEnvironment, programArguments);
         if (run.waitShown() < 0) {
             std::fprintf(stderr, "the program's window did not come up\n");
             return;
@@ -301,10 +330,9 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
             }
         }
     }
-    std::printf(
-        "quiz, click to the movie's first frame (%d starts, idle %d ms first, away %d ms "
-        "between visits):\n",
-        starts, idleMs, awayMs);
+    std::printf("quiz, click to %s (%d starts, idle %d ms first, away %d ms between visits):\n",
+                places.native ? "the quiz file's screen" : "the movie's first frame", starts,
+                idleMs, awayMs);
     std::printf("  first visit  median %7.1f ms  (max %.1f)\n", median(first),
                 first.isEmpty() ? 0 : *std::max_element(first.begin(), first.end()));
     std::printf("  later visits median %7.1f ms  (max %.1f, %lld visits)\n", median(later),
@@ -317,27 +345,32 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
     printMemory(qPrintable(QStringLiteral("after %1 visits").arg(visits)), afterAll);
     std::printf("  %d visits after the first cost: program %+.1f MB, engine %+.1f MB\n", visits - 1,
                 afterAll.programMb - afterOne.programMb, afterAll.engineMb - afterOne.engineMb);
+    std::printf("  %d visits over the first screen: program %+.1f MB\n", visits,
+                afterAll.programMb - atStart.programMb);
 }
 
 // The program beside its unit, with the test movie as the unit's quiz.
 // A start reads the description and checks the unit before it makes the window.
-void unitReading(const QString& program, int reads) {
+void unitReading(const QString& program, int reads, const QString& unitFolder) {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("lumbral"));
-    QProcess exporter;
-    exporter.start(program, {QStringLiteral("--exportar-unidade"), folder});
-    if (!exporter.waitForFinished(30000) || exporter.exitCode() != 0) {
-        std::fprintf(stderr, "the built-in unit could not be written out: %s\n",
-                     exporter.readAllStandardError().constData());
-        return;
+    const QString folder =
+        unitFolder.isEmpty() ? dir.filePath(QStringLiteral("lumbral")) : unitFolder;
+    if (unitFolder.isEmpty()) {
+        QProcess exporter;
+        exporter.start(program, {QStringLiteral("--exportar-unidade"), folder});
+        if (!exporter.waitForFinished(30000) || exporter.exitCode() != 0) {
+            std::fprintf(stderr, "the built-in unit could not be written out: %s\n",
+                         exporter.readAllStandardError().constData());
+            return;
+        }
+        const QDir demo = QFileInfo(QStringLiteral(BENCH_PROGRAM)).absoluteDir();
+        const QStringList files = unit::lumbral().files();
+        for (const QString& name : files)
+            QFile::link(demo.filePath(name), dir.filePath(u"lumbral/"_qs + name));
+        QDir(folder).mkpath(QStringLiteral("drive_c/Veltarin"));
+        QFile::link(demo.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")),
+                    dir.filePath(QStringLiteral("lumbral/drive_c/Veltarin/f20.swf")));
     }
-    const QDir demo = QFileInfo(QStringLiteral(BENCH_PROGRAM)).absoluteDir();
-    const QStringList files = unit::lumbral().files();
-    for (const QString& name : files)
-        QFile::link(demo.filePath(name), dir.filePath(u"lumbral/"_qs + name));
-    QDir(folder).mkpath(QStringLiteral("drive_c/Veltarin"));
-    QFile::link(demo.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")),
-                dir.filePath(QStringLiteral("lumbral/drive_c/Veltarin/f20.swf")));
     QList<double> ms;
     qsizetype problems = 0;
     for (int i = 0; i < reads; ++i) {
@@ -347,7 +380,7 @@ void unitReading(const QString& program, int reads) {
         if (read.unit) problems = unit_check::check(*read.unit, folder).size();
         ms << t.nsecsElapsed() / 1e6;
         if (!read.unit) {
-            std::fprintf(stderr, "the written-out unit could not be read\n");
+            std::fprintf(stderr, "the unit in %s could not be read\n", qPrintable(folder));
             return;
         }
     }
@@ -371,6 +404,36 @@ QString programFolder(const QTemporaryDir& dir, const QString& otherProgram) {
     return program;
 }
 
+// The places of the evaluation of the unit in `folder`, whose quiz must be a quiz file.
+bool unitPlaces(const QString& folder) {
+    const unit::ReadUnit read = unit::readUnitFolder(folder);
+    if (!read.unit) {
+        std::fprintf(stderr, "the unit in %s could not be read\n", qPrintable(folder));
+        return false;
+    }
+    if (!read.unit->quizMovie.endsWith(u".gift"_qs, Qt::CaseInsensitive)) {
+        std::fprintf(stderr, "the unit in %s has no quiz file to time\n", qPrintable(folder));
+        return false;
+    }
+    const QList<ControlDesign> design = controlDesign(*read.unit);
+    for (qsizetype i = 0; i < read.unit->sections.size(); ++i)
+        if (read.unit->sections[i].shows == unit::Shows::Quiz) {
+            const ControlDesign& button = design[i];
+            places.buttonX = toPixels(button.left + button.width / 2);
+            places.buttonY = toPixels(button.top + button.height / 2);
+            for (const ControlDesign& d : design)
+                if (d.kind == ControlKind::QuizHost) {
+                    places.probeX = toPixels(d.left) + 6;
+                    places.probeY = toPixels(d.top) + 6;
+                }
+            places.native = true;
+            programArguments = {QStringLiteral("--sen-musica"), folder};
+            return true;
+        }
+    std::fprintf(stderr, "the unit in %s has no evaluation button\n", qPrintable(folder));
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -392,6 +455,11 @@ int main(int argc, char* argv[]) {
 
     for (qsizetype i = 1; i + 1 < args.size(); ++i)
         if (args[i] == u"--env") programEnvironment << args[i + 1];
+    const qsizetype unitOption = args.indexOf(u"--unit"_qs);
+    const QString unitFolder = unitOption > 0 && unitOption + 1 < args.size()
+                                   ? QFileInfo(args[unitOption + 1]).absoluteFilePath()
+                                   : QString();
+    if (!unitFolder.isEmpty() && !unitPlaces(unitFolder)) return 1;
 
     TestDisplay display;
     QString error;
@@ -407,7 +475,7 @@ int main(int argc, char* argv[]) {
     const QString program =
         programFolder(folder, other > 0 && other + 1 < args.size() ? args[other + 1] : QString());
     std::printf("display %s, program %s\n", qPrintable(display.name()), BENCH_PROGRAM);
-    if (!args.contains(u"--no-unit"_qs)) unitReading(program, reads);
+    if (!args.contains(u"--no-unit"_qs)) unitReading(program, reads, unitFolder);
     if (!args.contains(u"--no-screen"_qs)) firstScreen(program, pairs);
     if (!args.contains(u"--no-quiz"_qs)) quiz(program, starts, visits, idleMs, awayMs);
     XCloseDisplay(x);

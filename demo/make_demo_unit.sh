@@ -1,15 +1,22 @@
 #!/bin/bash
 # Draws the demo unit into OUTDIR: the portrait, the music and association pictures, the
 # background song and the videos that a real unit's files replace, under the names MANIFEST
-# gives ("kind<TAB>file[<TAB>title]" a line, as the unit's description prints them).
+# gives ("kind<TAB>file[<TAB>title]" a line, as the unit's description prints them). The
+# portrait and the videos show the writer's name, read from NAME_FILE when given (one line),
+# else the demo's writer's.
 # Everything is made from scratch and the same bytes come out on every run.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-    echo "usage: $0 OUTDIR MANIFEST" >&2
+if [[ $# -ne 2 && $# -ne 3 ]]; then
+    echo "usage: $0 OUTDIR MANIFEST [NAME_FILE]" >&2
     exit 2
 fi
 out=$1
+writer=Bremondo
+if [[ $# -eq 3 ]]; then
+    IFS= read -r writer <"$3" || true
+    [[ -n $writer ]] || { echo "$0: $3 names no writer" >&2; exit 1; }
+fi
 declare -A file=()
 videos=()
 while IFS=$'\t' read -r kind name title; do
@@ -64,7 +71,7 @@ convert -size 257x280 gradient:'#f4ecd8-#c9b894' \
     -stroke '#8a8a8a' -fill '#cfcfcf' -draw 'ellipse 128,146 18,6 180,360' \
     -stroke '#8a4040' -fill none -draw 'arc 116,148 140,160 20,160' \
     -stroke none -fill '#3b2f22cc' -draw 'rectangle 0,240 256,279' \
-    -font "$serif_bold" -pointsize 26 -fill '#f8edc8' -gravity south -annotate +0+6 'Bremondo' \
+    -font "$serif_bold" -pointsize 26 -fill '#f8edc8' -gravity south -annotate +0+6 "$writer" \
     "${im_plain[@]}" -quality 88 "$out/${file[photo]}"
 
 # Musicafondo.jpg: two beamed quavers, bold enough to survive being squeezed into 33 x 33.
@@ -105,21 +112,32 @@ done
 sox -R -D "${notes[@]}" "$tmp/melody.wav"
 sox -R -D "${bars[@]}" "$tmp/bass.wav"
 sox -R -D -m "$tmp/melody.wav" "$tmp/bass.wav" "$tmp/song.wav" fade t 0 0 1.2 reverb 30
-ffmpeg "${ff_plain[@]}" -i "$tmp/song.wav" -c:a libmp3lame -b:a 64k -ar 22050 -ac 1 \
+# Ogg Vorbis for a name ending in .ogg or .oga, else MP3, whatever the name.
+song_codec=(-c:a libmp3lame -f mp3)
+[[ ${file[song],,} == *.og[ga] ]] && song_codec=(-c:a libvorbis -f ogg)
+ffmpeg "${ff_plain[@]}" -i "$tmp/song.wav" "${song_codec[@]}" -b:a 64k -ar 22050 -ac 1 \
     -flags +bitexact "${ff_out[@]}" "$out/${file[song]}"
 
 # The seven videos: each title on its own colour, a dot crossing the bottom, and a tone.
 video() {  # file, title, background colour, tone in Hz
-    local file=$1 title=$2 colour=$3 tone=$4 seconds=4
+    local file=$1 title=$2 colour=$3 tone=$4 seconds=4 codecs
+    video_codecs "$file"
     ffmpeg "${ff_plain[@]}" \
         -f lavfi -i "color=c=$colour:s=320x240:r=15:d=$seconds" \
         -f lavfi -i "sine=f=$tone:r=22050:d=$seconds" \
-        -filter_complex "[0:v]drawtext=fontfile=$sans_bold:text='$title':fontsize=30:fontcolor=white:borderw=2:bordercolor=black@0.6:x=(w-text_w)/2:y=(h-text_h)/2-16,drawtext=fontfile=$sans_bold:text='Bremondo':fontsize=18:fontcolor=white@0.85:x=(w-text_w)/2:y=h/2+30[card];color=c=white:s=12x12:r=15[dot];[card][dot]overlay=x=20+(W-52)*t/$seconds:y=206:shortest=1[v]" \
+        -filter_complex "[0:v]drawtext=fontfile=$sans_bold:text='$title':fontsize=30:fontcolor=white:borderw=2:bordercolor=black@0.6:x=(w-text_w)/2:y=(h-text_h)/2-16,drawtext=fontfile=$sans_bold:text='$writer':fontsize=18:fontcolor=white@0.85:x=(w-text_w)/2:y=h/2+30[card];color=c=white:s=12x12:r=15[dot];[card][dot]overlay=x=20+(W-52)*t/$seconds:y=206:shortest=1[v]" \
         -map '[v]' -map 1:a \
         -af "volume=0.3,afade=t=in:d=0.2,afade=t=out:st=$((seconds - 1)):d=1" \
-        -c:v flv1 -q:v 6 -g 30 -flags:v +bitexact \
-        -c:a libmp3lame -b:a 32k -ac 1 -flags:a +bitexact \
-        "${ff_out[@]}" -f flv "$out/$file"
+        "${codecs[@]}" -g 30 -flags:v +bitexact -b:a 32k -ac 1 -flags:a +bitexact \
+        "${ff_out[@]}" "$out/$file"
+}
+# WebM for a name ending in .webm, else Flash video, whatever the name: the player knows a
+# video by its contents.
+video_codecs() {  # file
+    case ${1,,} in
+        *.webm) codecs=(-c:v libvpx -b:v 300k -threads 1 -c:a libvorbis -f webm) ;;
+        *) codecs=(-c:v flv1 -q:v 6 -c:a libmp3lame -f flv) ;;
+    esac
 }
 # Each its own colour and tone, in the unit's order.
 colours=('#8e2a2a' '#2a5e8e' '#6a2a8e' '#2a7a4a' '#b0602a' '#2a7a7a' '#333333')

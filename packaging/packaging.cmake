@@ -60,12 +60,19 @@ install(CODE "
 install(FILES ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/f20.swf
               ${QUELMORIN_QUIZ_OUT}/drive_c/Veltarin/LICENCE-DejaVu.txt
         DESTINATION ${QUELMORIN_UNITS_DESTINATION}/lumbral/drive_c/Veltarin COMPONENT units)
-# Every unit made only of data in unidades/, whatever folders are there.
-file(GLOB _units LIST_DIRECTORIES true CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/unidades/*)
-foreach(_unit IN LISTS _units)
-  if(IS_DIRECTORY ${_unit})
-    install(DIRECTORY ${_unit} DESTINATION ${QUELMORIN_UNITS_DESTINATION} COMPONENT units)
+# Every unit made only of data in unidades/, as the build puts it together: its files and the
+# stand-ins for its media. The model unit is there to be copied, not taken in class: it goes
+# beside the units' folder, where the program looks for none, so that the chooser never
+# offers it among the real ones.
+set(QUELMORIN_MODEL_UNIT modelo)
+set(QUELMORIN_MODEL_DESTINATION share/quelmorin)
+foreach(_name IN LISTS QUELMORIN_DATA_UNITS)
+  if(_name STREQUAL QUELMORIN_MODEL_UNIT)
+    set(_destination ${QUELMORIN_MODEL_DESTINATION})
+  else()
+    set(_destination ${QUELMORIN_UNITS_DESTINATION})
   endif()
+  install(DIRECTORY ${QUELMORIN_UNITS_OUT}/${_name} DESTINATION ${_destination} COMPONENT units)
 endforeach()
 
 # --- The desktop's part --------------------------------------------------------------------
@@ -147,6 +154,7 @@ include(CPack)
 # What a Debian 12 machine needs for the folder when the package is not installed: the
 # libraries of the program and its quiz view, with everything they pull in, and the rest.
 set(QUELMORIN_UNIT_FOLDER_PACKAGES libqt6widgets6 libqt6svg6 libqt6network6 libqt6webenginewidgets6 libqt6webenginequick6
+                                   libtomlplusplus3
                                    ${QUELMORIN_RUNTIME_PACKAGES})
 string(REPLACE ";" " " QUELMORIN_UNIT_FOLDER_APT "${QUELMORIN_UNIT_FOLDER_PACKAGES}")
 # The unit's files come from the demo's manifest when the folder is written.

@@ -4,6 +4,8 @@
 # build/unit-folder/Quelmorin.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh unit-folder
+# The folder, and the units the package installs: Lumbral written out, and those of unidades/
+# with their media.
+scripts/setup.sh unit-folder quelmorin_lumbral_unit quelmorin_units
 cpack --config build/CPackConfig.cmake | grep -v '^CPack: -* *Install'
 echo "The unit folder: build/unit-folder/Quelmorin ($(du -sh build/unit-folder/Quelmorin | cut -f1))"

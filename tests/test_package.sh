@@ -60,6 +60,11 @@ expected=(
     usr/share/quelmorin/unidades/lumbral/Peleriño.mp3
     usr/share/quelmorin/unidades/lumbral/Retrato.jpg
     usr/share/quelmorin/unidades/lumbral/drive_c/Veltarin/f20.swf
+    usr/share/quelmorin/unidades/ermitas/unidade.toml
+    usr/share/quelmorin/unidades/ermitas/avaliacion.gift
+    usr/share/quelmorin/unidades/ermitas/cantiga.mp3
+    usr/share/quelmorin/unidades/ermitas/Fiadeiro.webm
+    usr/share/quelmorin/modelo/unidade.toml usr/share/quelmorin/modelo/entrevista.webm
     usr/share/doc/quelmorin/LEEME.txt
     "usr/share/metainfo/$id.metainfo.xml" "usr/share/icons/hicolor/scalable/apps/$id.svg"
     usr/share/man/man1/quelmorin.1.gz usr/share/man/gl/man1/quelmorin.1.gz
@@ -70,6 +75,16 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 for file in "${expected[@]}"; do
     [ -f "$tree/$file" ] || fail "missing $file"
+done
+# The model is there to be copied: beside the units, where the chooser never offers it.
+[ ! -e "$tree/usr/share/quelmorin/unidades/modelo" ] ||
+    fail "the model unit is among the units the chooser offers"
+# Every unit installed, and the model, checks clean as a teacher's would, under sudo too
+# (no runtime folder): each file it names is there, media included, and not a line is said.
+for unit in "$tree"/usr/share/quelmorin/unidades/*/ "$tree/usr/share/quelmorin/modelo/"; do
+    said=$(env -u XDG_RUNTIME_DIR "$tree/usr/bin/quelmorin" --comprobar "$unit" 2>&1) &&
+        [ -z "$said" ] ||
+        fail "quelmorin --comprobar ${unit#"$tree"} says: $said"
 done
 for size in 16 22 24 32 48 64 128 256; do
     got=$(identify -format '%wx%h' "$tree/usr/share/icons/hicolor/${size}x$size/apps/$id.png")

@@ -54,28 +54,8 @@ function(quelmorin_unit_description_fuzzer)
 endfunction()
 cmake_language(DEFER CALL quelmorin_unit_description_fuzzer)
 
-# The shipped units with the demo generator's stand-ins for their media, so that the check
-# of their files runs as a teacher's would.
-set(_shipped ${CMAKE_CURRENT_BINARY_DIR}/shipped-units)
-set(_shipped_stamps)
-foreach(_name modelo ermitas)
-  file(GLOB _data CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/unidades/${_name}/*)
-  set(_stamp ${_shipped}/${_name}.stamp)
-  add_custom_command(
-    OUTPUT ${_stamp}
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${_shipped}/${_name}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${_shipped}/${_name}
-    COMMAND quelmorin_unit_manifest ${PROJECT_SOURCE_DIR}/unidades/${_name}
-            > ${_shipped}/${_name}.txt
-    COMMAND ${PROJECT_SOURCE_DIR}/demo/make_demo_unit.sh ${_shipped}/${_name}
-            ${_shipped}/${_name}.txt
-    COMMAND ${CMAKE_COMMAND} -E copy ${_data} ${_shipped}/${_name}
-    COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
-    DEPENDS ${_data} ${PROJECT_SOURCE_DIR}/demo/make_demo_unit.sh quelmorin_unit_manifest
-    COMMENT "Drawing stand-ins for the media of the unit ${_name}"
-    VERBATIM)
-  list(APPEND _shipped_stamps ${_stamp})
-endforeach()
-add_custom_target(quelmorin_shipped_units_media DEPENDS ${_shipped_stamps})
-add_dependencies(test_unit_description quelmorin_shipped_units_media)
-target_compile_definitions(test_unit_description PRIVATE QUELMORIN_SHIPPED_UNITS="${_shipped}")
+# The shipped units as the build puts them together, with the demo generator's stand-ins for
+# their media, so that the check of their files runs as a teacher's would.
+add_dependencies(test_unit_description quelmorin_units)
+target_compile_definitions(test_unit_description
+                           PRIVATE QUELMORIN_SHIPPED_UNITS="${QUELMORIN_UNITS_OUT}")
