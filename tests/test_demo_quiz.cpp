@@ -17,8 +17,8 @@
 #include "app/control_table.h"
 #include "platform/platform.h"
 #include "quiz/quiz_host.h"
-#include "quiz/results.h"
 #include "quiz/quiz_view.h"
+#include "quiz/results.h"
 
 namespace {
 
