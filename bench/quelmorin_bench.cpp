@@ -365,10 +365,11 @@ void unitReading(const QString& program, int reads, const QString& unitFolder) {
         }
         const QDir demo = QFileInfo(QStringLiteral(BENCH_PROGRAM)).absoluteDir();
         const QStringList files = unit::lumbral().files();
+        // Copies: the unit's lookup refuses links that leave its folder.
         for (const QString& name : files)
-            QFile::link(demo.filePath(name), dir.filePath(u"lumbral/"_qs + name));
+            QFile::copy(demo.filePath(name), dir.filePath(u"lumbral/"_qs + name));
         QDir(folder).mkpath(QStringLiteral("drive_c/Veltarin"));
-        QFile::link(demo.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")),
+        QFile::copy(demo.filePath(QStringLiteral("drive_c/Veltarin/f20.swf")),
                     dir.filePath(QStringLiteral("lumbral/drive_c/Veltarin/f20.swf")));
     }
     QList<double> ms;
@@ -393,8 +394,13 @@ void unitReading(const QString& program, int reads, const QString& unitFolder) {
 QString programFolder(const QTemporaryDir& dir, const QString& otherProgram) {
     const QFileInfo exe(QStringLiteral(BENCH_PROGRAM));
     const QDir from = exe.absoluteDir();
+    // The unit's own files copied, as its lookup refuses links that leave its folder; the
+    // rest linked.
+    const QStringList unitFiles = unit::lumbral().files();
     for (const QString& name : from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (name != exe.fileName() && name != u"drive_c")
+        if (unitFiles.contains(name))
+            QFile::copy(from.filePath(name), dir.filePath(name));
+        else if (name != exe.fileName() && name != u"drive_c")
             QFile::link(from.filePath(name), dir.filePath(name));
     const QString program = dir.filePath(exe.fileName());
     QFile::copy(otherProgram.isEmpty() ? exe.absoluteFilePath() : otherProgram, program);
