@@ -316,22 +316,18 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
 
 Page* WebQuizView::makePage() {
     auto* page = new Page(m_profile);
-    QWebEngineScript noPeers;
-    noPeers.setName(QStringLiteral("no-peer-connections"));
-    noPeers.setSourceCode(NoPeerConnections);
-    noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    noPeers.setWorldId(QWebEngineScript::MainWorld);
-    noPeers.setRunsOnSubFrames(true);
-    page->scripts().insert(noPeers);
-    // A script of its own: a copy of the first would stand for it in the collection, and
-    // inserting it would take the first one's place.
-    QWebEngineScript noGamepads;
-    noGamepads.setName(QStringLiteral("no-gamepads"));
-    noGamepads.setSourceCode(NoGamepads);
-    noGamepads.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    noGamepads.setWorldId(QWebEngineScript::MainWorld);
-    noGamepads.setRunsOnSubFrames(true);
-    page->scripts().insert(noGamepads);
+    // Each before any script of the page's own, in every frame. Scripts made apart: a copy of
+    // one would stand for it in the collection, and inserting it would take the first's place.
+    for (const auto& [name, source] : {std::pair{u"no-peer-connections"_qs, NoPeerConnections},
+                                       std::pair{u"no-gamepads"_qs, NoGamepads}}) {
+        QWebEngineScript script;
+        script.setName(name);
+        script.setSourceCode(source);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(true);
+        page->scripts().insert(script);
+    }
     QWebEngineSettings* s = page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
