@@ -344,9 +344,11 @@ void QuizHost::placeView() {
 }
 
 bool QuizHost::eventFilter(QObject* watched, QEvent* event) {
-    // A key or a click that reaches the movie: from then on, leaving loses an attempt.
-    if (m_state == State::Playing && m_viewPlaced && !m_movieTouched && watched->isWidgetType() &&
-        (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress)) {
+    // A key or a click that reaches the movie: from then on, leaving loses an attempt. The
+    // event's type is looked at first: this sees every object's events, some of them sent
+    // while the object is being destroyed, when it may no longer be asked anything.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
+        m_state == State::Playing && m_viewPlaced && !m_movieTouched && watched->isWidgetType()) {
         auto* target = static_cast<QWidget*>(watched);
         QWidget* view = m_view->widget();
         if (target == view || view->isAncestorOf(target)) m_movieTouched = true;
