@@ -30,7 +30,7 @@ QByteArrayList words(const QByteArray& line) {
 
 // V8 takes its flags separated by commas or blanks.
 void addV8Flags(const QByteArray& value, QByteArrayList* into) {
-    for (QByteArray flag : value.simplified().replace(' ', ',').split(','))
+    for (const QByteArray& flag : value.simplified().replace(' ', ',').split(','))
         if (!flag.isEmpty()) *into << flag;
 }
 
