@@ -108,46 +108,25 @@ if(QUELMORIN_FUZZ AND QUELMORIN_CLANGXX AND NOT DEFINED QUELMORIN_LIBFUZZER_WORK
   endif()
 endif()
 if(QUELMORIN_FUZZ AND QUELMORIN_LIBFUZZER_WORKS)
-  # Built apart from the rest: the project's compiler need not be clang.
-  set(_fuzzer ${CMAKE_CURRENT_BINARY_DIR}/test_flash_settings_fuzz)
-  set(_fuzz_sources ${CMAKE_CURRENT_SOURCE_DIR}/test_flash_settings_fuzz.cpp
-                    ${PROJECT_SOURCE_DIR}/quiz/flash_settings.cpp)
-  add_custom_command(
-    OUTPUT ${_fuzzer}
-    COMMAND ${QUELMORIN_CLANGXX} -std=c++20 -g -O1 -fPIC -Wall -Wextra
-            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -I${PROJECT_SOURCE_DIR}
-            "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
-            ${_fuzz_sources} $<TARGET_FILE:Qt6::Core> -o ${_fuzzer}
-    DEPENDS ${_fuzz_sources} ${PROJECT_SOURCE_DIR}/quiz/flash_settings.h
-    COMMAND_EXPAND_LISTS
-    COMMENT "Building the settings decoder fuzzer"
-    VERBATIM)
-  add_custom_target(test_flash_settings_fuzz_build ALL DEPENDS ${_fuzzer})
+  quelmorin_fuzzer(test_flash_settings_fuzz
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/test_flash_settings_fuzz.cpp
+            ${PROJECT_SOURCE_DIR}/quiz/flash_settings.cpp
+    HEADERS ${PROJECT_SOURCE_DIR}/quiz/flash_settings.h
+    COMMENT "Building the settings decoder fuzzer")
   add_test(NAME test_flash_settings_fuzz
-           COMMAND ${_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1)
+           COMMAND ${test_flash_settings_fuzz_path} -max_total_time=20 -rss_limit_mb=1024
+                   -print_final_stats=1)
   set_tests_properties(test_flash_settings_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
 
   # The quiz file's reader, from a few small quizzes and the format's marks; what the run
   # finds goes to a corpus in the build, the seeds stay as they are.
-  set(_gift_fuzzer ${CMAKE_CURRENT_BINARY_DIR}/test_gift_fuzz)
-  set(_gift_fuzz_sources ${CMAKE_CURRENT_SOURCE_DIR}/test_gift_fuzz.cpp
-                         ${PROJECT_SOURCE_DIR}/quiz/gift.cpp)
-  add_custom_command(
-    OUTPUT ${_gift_fuzzer}
-    COMMAND ${QUELMORIN_CLANGXX} -std=c++20 -g -O1 -fPIC -Wall -Wextra
-            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -I${PROJECT_SOURCE_DIR}
-            "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
-            ${_gift_fuzz_sources} $<TARGET_FILE:Qt6::Core> -o ${_gift_fuzzer}
-    DEPENDS ${_gift_fuzz_sources} ${PROJECT_SOURCE_DIR}/quiz/gift.h
-    COMMAND_EXPAND_LISTS
-    COMMENT "Building the quiz file reader fuzzer"
-    VERBATIM)
-  add_custom_target(test_gift_fuzz_build ALL DEPENDS ${_gift_fuzzer})
+  quelmorin_fuzzer(test_gift_fuzz
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/test_gift_fuzz.cpp ${PROJECT_SOURCE_DIR}/quiz/gift.cpp
+    HEADERS ${PROJECT_SOURCE_DIR}/quiz/gift.h
+    COMMENT "Building the quiz file reader fuzzer")
   file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/gift_corpus)
   add_test(NAME test_gift_fuzz
-           COMMAND ${_gift_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -timeout=10
+           COMMAND ${test_gift_fuzz_path} -max_total_time=20 -rss_limit_mb=1024 -timeout=10
                    -dict=${CMAKE_CURRENT_SOURCE_DIR}/gift_fuzz.dict -print_final_stats=1
                    ${CMAKE_CURRENT_BINARY_DIR}/gift_corpus ${CMAKE_CURRENT_SOURCE_DIR}/gift_seeds)
   set_tests_properties(test_gift_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)

@@ -29,27 +29,18 @@ function(quelmorin_unit_description_fuzzer)
   endif()
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(TOMLPP REQUIRED tomlplusplus)
-  set(_fuzzer ${CMAKE_CURRENT_BINARY_DIR}/test_unit_description_fuzz)
   set(_unit ${PROJECT_SOURCE_DIR}/unit)
-  set(_fuzz_sources ${CMAKE_CURRENT_SOURCE_DIR}/test_unit_description_fuzz.cpp
-                    ${_unit}/description.cpp ${_unit}/unit_files.cpp ${_unit}/unit_file.cpp
-                    ${_unit}/lumbral.cpp ${_unit}/section_texts.cpp ${_unit}/info_texts.cpp)
-  add_custom_command(
-    OUTPUT ${_fuzzer}
-    COMMAND ${QUELMORIN_CLANGXX} -std=c++20 -g -O1 -fPIC -Wall -Wextra
-            -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-            -I${PROJECT_SOURCE_DIR} ${TOMLPP_CFLAGS}
-            "-I$<JOIN:$<TARGET_PROPERTY:Qt6::Core,INTERFACE_INCLUDE_DIRECTORIES>,;-I>"
-            ${_fuzz_sources} $<TARGET_FILE:Qt6::Core> ${TOMLPP_LINK_LIBRARIES} -o ${_fuzzer}
-    DEPENDS ${_fuzz_sources} ${_unit}/description.h ${_unit}/names.h ${_unit}/unit.h
-            ${_unit}/unit_file.h
-    COMMAND_EXPAND_LISTS
-    COMMENT "Building the description reader fuzzer"
-    VERBATIM)
-  add_custom_target(test_unit_description_fuzz_build ALL DEPENDS ${_fuzzer})
+  quelmorin_fuzzer(test_unit_description_fuzz
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/test_unit_description_fuzz.cpp
+            ${_unit}/description.cpp ${_unit}/unit_files.cpp ${_unit}/unit_file.cpp
+            ${_unit}/lumbral.cpp ${_unit}/section_texts.cpp ${_unit}/info_texts.cpp
+    HEADERS ${_unit}/description.h ${_unit}/names.h ${_unit}/unit.h ${_unit}/unit_file.h
+    FLAGS ${TOMLPP_CFLAGS}
+    LIBS ${TOMLPP_LINK_LIBRARIES}
+    COMMENT "Building the description reader fuzzer")
   add_test(NAME test_unit_description_fuzz
-           COMMAND ${_fuzzer} -max_total_time=20 -rss_limit_mb=1024 -print_final_stats=1
-                   -dict=${CMAKE_CURRENT_SOURCE_DIR}/unit_description.dict)
+           COMMAND ${test_unit_description_fuzz_path} -max_total_time=20 -rss_limit_mb=1024
+                   -print_final_stats=1 -dict=${CMAKE_CURRENT_SOURCE_DIR}/unit_description.dict)
   set_tests_properties(test_unit_description_fuzz PROPERTIES LABELS fuzz TIMEOUT 120)
 endfunction()
 cmake_language(DEFER CALL quelmorin_unit_description_fuzzer)
