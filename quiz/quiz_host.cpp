@@ -13,7 +13,6 @@
 #include <QLibrary>
 #include <QLoggingCategory>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QStackedLayout>
 #include <QSysInfo>
 #include <QTimer>
@@ -304,6 +303,10 @@ static void quietEngineNotes(QtMsgType type, const QMessageLogContext& context,
         QStringLiteral("Qt WebEngine seems to be initialized from a plugin"),
         QStringLiteral("QtWebEngineQuick::initialize() called with QCoreApplication"),
         QStringLiteral("Attribute Qt::AA_ShareOpenGLContexts must be set before"),
+        // The engine's QML types, registered as it loads: notes for their authors.
+        QStringLiteral("QWebEngineCertificateError is neither a QObject"),
+        QStringLiteral("QWebEngineFullScreenRequest is neither a QObject"),
+        QStringLiteral("QWebEngineLoadingInfo is neither a QObject"),
     };
     if (type == QtWarningMsg)
         for (const QString& note : notes)
@@ -311,36 +314,14 @@ static void quietEngineNotes(QtMsgType type, const QMessageLogContext& context,
     previousHandler(type, context, text);
 }
 
-// The web view draws through OpenGL, and the toolkit makes the window's native window anew
-// for it, soon after the view is made: the window would vanish for a moment and come back
-// with its maximised size as the size to restore to. A picture of it stands in meanwhile;
-// under it the window goes back to its restored size, so that the new native window is
-// made at that size, and once that is done the window gets its state again.
 void QuizHost::placeView() {
     if (m_viewPlaced) return;
     m_viewPlaced = true;
-    QWidget* top = window();
-    const Qt::WindowStates states = top->windowState();
-    const QRect normal = top->normalGeometry();
-    const bool enlarged = top->isVisible() && top->windowHandle() &&
-                          (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-                          normal.isValid();
-    coverWindow();
-    if (enlarged) {
-        m_nativeWindow = top->winId();
-        m_restoreStates = states;
-        top->setWindowState(states & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
-        top->setGeometry(normal);
-        top->installEventFilter(this);
-    }
+    // A window of its own over the view's: a plain widget would be drawn under it.
+    m_loading->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    m_loading->setAttribute(Qt::WA_NativeWindow);
     m_stack->addWidget(m_view->widget());
     setFocusProxy(m_view->widget());
-    if (enlarged) {
-        // Should the window not be made anew after all, it gets its state back all the same.
-        QTimer::singleShot(top->winId() != m_nativeWindow ? 0 : 3000, this,
-                           &QuizHost::restoreWindowState);
-    }
-    uncoverWhenShown();
 }
 
 bool QuizHost::eventFilter(QObject* watched, QEvent* event) {
@@ -348,68 +329,16 @@ bool QuizHost::eventFilter(QObject* watched, QEvent* event) {
     // event's type is looked at first: this sees every object's events, some of them sent
     // while the object is being destroyed, when it may no longer be asked anything.
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) &&
-        m_state == State::Playing && m_viewPlaced && !m_movieTouched && watched->isWidgetType()) {
-        auto* target = static_cast<QWidget*>(watched);
+        m_state == State::Playing && m_viewPlaced && !m_movieTouched) {
         QWidget* view = m_view->widget();
-        if (target == view || view->isAncestorOf(target)) m_movieTouched = true;
-    }
-    if (watched == window() && event->type() == QEvent::WinIdChange && m_restoreStates)
-        QTimer::singleShot(0, this, &QuizHost::restoreWindowState);
-    return QWidget::eventFilter(watched, event);
-}
-
-void QuizHost::restoreWindowState() {
-    if (!m_restoreStates) return;
-    QWidget* top = window();
-    top->removeEventFilter(this);
-    top->setWindowState(std::exchange(m_restoreStates, Qt::WindowStates()));
-}
-
-void QuizHost::coverWindow() {
-    QWidget* top = window();
-    QScreen* screen = top->screen();
-    if (!top->isVisible() || !screen || QGuiApplication::platformName() != u"xcb") return;
-    const QRect frame = top->frameGeometry();
-    const QPoint at = frame.topLeft() - screen->geometry().topLeft();
-    const QPixmap picture = screen->grabWindow(0, at.x(), at.y(), frame.width(), frame.height());
-    if (picture.isNull()) return;
-    auto* cover = new QLabel;
-    cover->setPixmap(picture);
-    cover->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint |
-                          Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
-    cover->setAttribute(Qt::WA_ShowWithoutActivating);
-    cover->setGeometry(frame);
-    m_cover.reset(cover);
-    cover->show();
-    // On screen before the window goes: shown, painted and sent to the display.
-    QElapsedTimer waited;
-    waited.start();
-    while (!cover->windowHandle()->isExposed() && waited.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    cover->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// The picture goes once the window is back on screen, in its state, and painted.
-void QuizHost::uncoverWhenShown() {
-    if (!m_cover) return;
-    m_uncover.setInterval(25);
-    m_uncover.disconnect();
-    auto waited = std::make_shared<QElapsedTimer>();
-    waited->start();
-    const Qt::WindowStates wanted = m_restoreStates ? m_restoreStates : window()->windowState();
-    auto settled = std::make_shared<int>(0);
-    connect(&m_uncover, &QTimer::timeout, this, [this, waited, wanted, settled] {
-        QWidget* top = window();
-        const bool back = !m_restoreStates && top->windowHandle() &&
-                          top->windowHandle()->isExposed() && top->windowState() == wanted;
-        // A few rounds more, for the window manager's frame and the first paint.
-        if ((back && ++*settled > 3) || waited->elapsed() > 4000) {
-            m_uncover.stop();
-            m_cover.reset();
+        if (watched->isWidgetType()) {
+            auto* target = static_cast<QWidget*>(watched);
+            if (target == view || view->isAncestorOf(target)) m_movieTouched = true;
+        } else if (m_view->receives(watched)) {
+            m_movieTouched = true;
         }
-    });
-    m_uncover.start();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool QuizHost::loadView() {

@@ -84,9 +84,6 @@ private:
     void setState(State state);
     void placeView();
     bool loadView();
-    void coverWindow();
-    void uncoverWhenShown();
-    void restoreWindowState();
     QString playerOptions() const;
     void playQuizFile();
     void keep(const results::Attempt& attempt);
@@ -106,10 +103,6 @@ private:
     QLabel* m_loading = nullptr;  // "loading" over the area until the first frame
     std::unique_ptr<QuizView> m_view;
     bool m_viewPlaced = false;         // its widget is in the area
-    std::unique_ptr<QWidget> m_cover;  // stands for the window while it is made anew
-    QTimer m_uncover;
-    WId m_nativeWindow = 0;            // the window's native window before the view came
-    Qt::WindowStates m_restoreStates;  // to give back once it is made anew; none when done
     QColor m_movieBackground;
     unit::QuizRules m_rules;
     QString m_unitTitle;

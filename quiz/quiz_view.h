@@ -14,9 +14,13 @@ class QuizView {
 public:
     virtual ~QuizView() = default;
 
-    // The view, a child of the parent it was made with. It is made at the first call: the
-    // toolkit rebuilds the window's native window for it.
+    // The view, a child of the parent it was made with, made at the first call: a native
+    // child window of its own, so the window around it stays as it is.
     virtual QWidget* widget() = 0;
+
+    // Whether an input event sent to `target` goes to the movie: the view's window and what
+    // is inside it are no widgets.
+    virtual bool receives(const QObject* target) const = 0;
 
     // Loads the page and the emulator's code without a movie and without the widget, so
     // that a later play() is quick and the window is left as it is. Harmless at any time.

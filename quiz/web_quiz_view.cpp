@@ -8,24 +8,29 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWebEngineProfile>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInfo>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 #include <signal.h>
+
+#include <functional>
+#include <map>
 
 #include "quiz/engine_flags.h"
 #include "quiz/quiz_view.h"
@@ -87,6 +92,13 @@ constexpr int StopAnswerMs = 500;
 // After this long away from the quiz, its page goes, and with it all the page's process held.
 constexpr int ReleaseAfterMs = 3 * 60 * 1000;
 
+// Tests wait for it in seconds rather than minutes.
+int releaseAfterMs() {
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QUELMORIN_QUIZ_RELEASE_MS", &ok);
+    return ok && ms > 0 ? ms : ReleaseAfterMs;
+}
+
 qint64 residentMb(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (pid <= 0 || !status.open(QIODevice::ReadOnly)) return 0;
@@ -121,8 +133,10 @@ void prepareEngine() {
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("MESA_GLSL_CACHE_DISABLE", "true");
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
-    // The GL context the engine shares with the window; set up now rather than with the
-    // application, as start-up would otherwise pay for it.
+    // Drawn by the processor, as it would be through OpenGL on a school computer without a
+    // graphics chip: the engine hands its frames over as pictures, and no GL context, nor the
+    // driver behind it, is loaded into the program at all.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QtWebEngineQuick::initialize();
     QWebEngineUrlScheme scheme(Scheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
@@ -196,25 +210,35 @@ public:
     }
 };
 
-// Stays on its one page: no links followed, no windows, no dialogs.
-class Page : public QWebEnginePage {
+// What a page says, heard on its own object: news of a page that is gone goes with it.
+class PageNews : public QObject {
+    Q_OBJECT
 public:
-    using QWebEnginePage::QWebEnginePage;
+    using QObject::QObject;
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-        return isMainFrame && url == PageUrl;
+    std::function<void(const QString&)> onTitle;
+    std::function<void(bool)> onLoaded;
+    std::function<void()> onEnded;
+    std::map<int, std::function<void(const QVariant&)>> answers;
+
+public slots:
+    void titled(const QString& title) {
+        if (onTitle) onTitle(title);
     }
-    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
-    void javaScriptAlert(const QUrl&, const QString&) override {}
-    bool javaScriptConfirm(const QUrl&, const QString&) override { return false; }
-    bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override {
-        return false;
+    void loaded(bool ok) {
+        if (onLoaded) onLoaded(ok);
     }
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int line,
-                                  const QString& source) override {
-        qCDebug(quizViewLog) << source << line << message;
+    void ended() {
+        if (onEnded) onEnded();
     }
+    void answered(int token, const QVariant& result) {
+        if (auto it = answers.find(token); it != answers.end()) {
+            auto answer = std::move(it->second);
+            answers.erase(it);
+            answer(result);
+        }
+    }
+    void said(const QString& line) { qCDebug(quizViewLog) << line; }
 };
 
 class WebQuizView : public QuizView {
@@ -230,9 +254,10 @@ public:
     void focusMovie() override;
     void setPaused(bool paused) override;
     bool ready() const override { return m_pageReady && m_warm; }
+    bool receives(const QObject* target) const override;
 
 private:
-    Page* makePage();
+    void makePage();
     void freshPage();
     void endRenderer();
     void rest();
@@ -242,6 +267,10 @@ private:
     void focusAgain(bool last);
     void start();
     void titleChanged(const QString& title);
+    void run(const QString& script, std::function<void(const QVariant&)> answer = {});
+    qint64 rendererPid() const;
+    bool pageActive() const;
+    void setPageActive(bool active);
     // The host may leave either callback unset.
     void reportPlaying() {
         if (playing) playing();
@@ -250,12 +279,19 @@ private:
         if (failed) failed(why);
     }
 
-    QWebEngineProfile* m_profile = nullptr;
+    QQuickWebEngineProfile* m_profile = nullptr;
     SchemeHandler* m_schemes = nullptr;
-    Page* m_page = nullptr;
     QWidget* m_parent = nullptr;
-    QWebEngineView* m_view = nullptr;  // made when first asked for
+    // A window of its own inside the host's, made into the window's native child when first
+    // shown: the window itself is never made anew, and draws as it did, without OpenGL.
+    QQuickView* m_window = nullptr;
+    QWidget* m_container = nullptr;  // made when first asked for; owns m_window from then on
+    QQmlComponent* m_component = nullptr;
+    QQuickItem* m_page = nullptr;
+    PageNews* m_news = nullptr;
+    int m_token = 0;
     QString m_options;
+    QColor m_background = Qt::white;
     int m_attempt = 0;
     bool m_wanted = false;       // a movie should play once the page is ready
     bool m_preparing = false;    // the emulator should load once the page is ready
@@ -274,21 +310,43 @@ private:
 WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(parent) {
     prepareEngine();
     // Off the record: the quiz leaves nothing on disk between runs.
-    m_profile = new QWebEngineProfile();
-    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_profile = new QQuickWebEngineProfile();
+    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
+    m_profile->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
     m_profile->setSpellCheckEnabled(false);
     m_schemes = new SchemeHandler(playerDir, m_profile);
     m_profile->installUrlSchemeHandler(Scheme, m_schemes);
     m_profile->setUrlRequestInterceptor(new RequestFilter(m_profile));
+    // Each before any script of the page's own, in every frame.
+    for (const auto& [name, source] : {std::pair{u"no-peer-connections"_qs, NoPeerConnections},
+                                       std::pair{u"no-gamepads"_qs, NoGamepads}}) {
+        QWebEngineScript script;
+        script.setName(name);
+        script.setSourceCode(source);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setRunsOnSubFrames(true);
+        QMetaObject::invokeMethod(reinterpret_cast<QObject*>(m_profile->userScripts()), "insert",
+                                  Q_ARG(QWebEngineScript, script));
+    }
 
-    m_page = makePage();
+    m_window = new QQuickView();
+    m_window->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_window->setColor(Qt::white);
+    m_component = new QQmlComponent(m_window->engine(), QUrl(u"qrc:/quiz/page.qml"_qs),
+                                    QQmlComponent::PreferSynchronous, m_window);
+    if (m_component->isError()) qCWarning(quizViewLog) << m_component->errorString();
+    // The page takes its part of the window away when hidden: no timers, no sound output.
+    QObject::connect(m_window, &QWindow::visibleChanged, m_profile, [this](bool visible) {
+        if (!visible) rest();
+    });
+    makePage();
 
     m_recycle.setSingleShot(true);
     m_recycle.setInterval(RecycleAfterMs);
     QObject::connect(&m_recycle, &QTimer::timeout, m_profile, [this] { recyclePage(); });
     m_release.setSingleShot(true);
-    m_release.setInterval(ReleaseAfterMs);
+    m_release.setInterval(releaseAfterMs());
     QObject::connect(&m_release, &QTimer::timeout, m_profile, [this] {
         if (m_wanted) return;
         freshPage();
@@ -314,83 +372,68 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     });
 }
 
-Page* WebQuizView::makePage() {
-    auto* page = new Page(m_profile);
-    // Each before any script of the page's own, in every frame. Scripts made apart: a copy of
-    // one would stand for it in the collection, and inserting it would take the first's place.
-    for (const auto& [name, source] : {std::pair{u"no-peer-connections"_qs, NoPeerConnections},
-                                       std::pair{u"no-gamepads"_qs, NoGamepads}}) {
-        QWebEngineScript script;
-        script.setName(name);
-        script.setSourceCode(source);
-        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        script.setWorldId(QWebEngineScript::MainWorld);
-        script.setRunsOnSubFrames(true);
-        page->scripts().insert(script);
-    }
-    QWebEngineSettings* s = page->settings();
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
-    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
-    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
-    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-    s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, false);
-    s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
-    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
-    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
-    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
-    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-    s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
-    s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
-
-    QObject::connect(page, &QWebEnginePage::loadFinished, page, [this](bool ok) {
+void WebQuizView::makePage() {
+    m_news = new PageNews(m_window);
+    m_news->onTitle = [this](const QString& title) { titleChanged(title); };
+    m_news->onLoaded = [this](bool ok) {
         m_pageLoading = false;
         m_pageReady = ok;
-        if (ok && m_preparing && !m_wanted)
-            m_page->runJavaScript(QStringLiteral("quiz.prepare();"));
+        if (ok && m_preparing && !m_wanted) run(QStringLiteral("quiz.prepare();"));
         m_preparing = false;
         if (!m_wanted) return;
         if (ok)
             start();
         else
             reportFailed(u"the player page did not load"_qs);
-    });
-    QObject::connect(page, &QWebEnginePage::titleChanged, page,
-                     [this](const QString& title) { titleChanged(title); });
-    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [this] {
+    };
+    m_news->onEnded = [this] {
         m_pageReady = m_pageLoading = m_warm = false;
         m_watch.stop();
         if (m_wanted) reportFailed(u"the page's process ended"_qs);
-    });
-    // Hidden and at rest, the page runs no timers and keeps no sound output open.
-    QObject::connect(page, &QWebEnginePage::visibleChanged, page, [this](bool visible) {
-        if (!visible) rest();
-    });
-    return page;
+    };
+    QObject* made = m_component->createWithInitialProperties(
+        {{u"bridge"_qs, QVariant::fromValue<QObject*>(m_news)},
+         {u"home"_qs, PageUrl},
+         {u"profile"_qs, QVariant::fromValue<QObject*>(m_profile)},
+         {u"backgroundColor"_qs, m_background},
+         // Hidden until a movie is wanted: the engine freezes no page that shows.
+         {u"visible"_qs, m_wanted}},
+        m_window->engine()->rootContext());
+    m_page = qobject_cast<QQuickItem*>(made);
+    if (!m_page) {
+        qCWarning(quizViewLog) << "the quiz page could not be made:" << m_component->errorString();
+        delete made;
+        m_page = new QQuickItem;
+    }
+    m_page->setParent(m_news);
+    m_page->setParentItem(m_window->contentItem());
 }
 
-// The page loads and runs without it; the view is what makes the toolkit rebuild the
-// window's native window, so it waits until the quiz is to be seen.
+// A window container for the host's layout, the first time it is asked for.
 QWidget* WebQuizView::widget() {
-    if (!m_view) {
-        m_view = new QWebEngineView(m_parent);
-        m_view->setPage(m_page);
-        m_view->setContextMenuPolicy(Qt::NoContextMenu);
-        m_view->setAcceptDrops(false);
+    if (!m_container) {
+        m_container = QWidget::createWindowContainer(m_window, m_parent);
+        m_container->setFocusPolicy(Qt::StrongFocus);
+        m_container->setAcceptDrops(false);
     }
-    return m_view;
+    return m_container;
+}
+
+bool WebQuizView::receives(const QObject* target) const {
+    for (const QObject* o = target; o; o = o->parent())
+        if (o == m_window || o == m_container) return true;
+    return false;
 }
 
 // The page goes before the profile it was made with.
 WebQuizView::~WebQuizView() {
-    m_page->disconnect();
-    delete m_view;
-    delete m_page;
+    m_news->disconnect();
+    m_news->answers.clear();
+    delete m_news;
+    if (m_container)
+        delete m_container;
+    else
+        delete m_window;
     delete m_profile;
 }
 
@@ -401,19 +444,35 @@ void WebQuizView::freshPage() {
     m_stopAnswer.stop();
     m_watch.stop();
     m_playsOnPage = 0;
-    Page* old = m_page;
-    old->disconnect();
-    m_page = makePage();
-    if (m_view) m_view->setPage(m_page);
+    PageNews* old = m_news;
+    old->onTitle = nullptr;
+    old->onLoaded = nullptr;
+    old->onEnded = nullptr;
+    old->answers.clear();
+    m_page->setParentItem(nullptr);
+    makePage();
     delete old;
     m_pageReady = m_pageLoading = m_preparing = m_warm = false;
+}
+
+qint64 WebQuizView::rendererPid() const {
+    return m_page->property("renderProcessPid").toLongLong();
+}
+
+bool WebQuizView::pageActive() const {
+    return m_page->property("lifecycleState").toInt() == 0;
+}
+
+// Frozen, the hidden page runs no timers and keeps no sound output open.
+void WebQuizView::setPageActive(bool active) {
+    m_page->setProperty("lifecycleState", active ? 0 : 1);
 }
 
 // The page's process, stuck in a movie's script or grown too large, ends at once rather
 // than when it pleases; a movie still wanted starts again on a fresh page.
 void WebQuizView::endRenderer() {
-    const qint64 pid = m_page->renderProcessPid();
-    m_page->disconnect();
+    const qint64 pid = rendererPid();
+    m_news->onEnded = nullptr;
     if (pid > 0) ::kill(pid_t(pid), SIGKILL);
     freshPage();
     m_giveBack.start();
@@ -421,15 +480,15 @@ void WebQuizView::endRenderer() {
 }
 
 void WebQuizView::rest() {
-    if (m_wanted || !m_pageReady || m_page->isVisible() || m_stopAnswer.isActive() ||
-        m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
-        return;
-    m_page->setLifecycleState(QWebEnginePage::LifecycleState::Frozen);
+    if (m_wanted || !m_pageReady || m_stopAnswer.isActive() || !pageActive()) return;
+    // Seen by the engine as hidden first: it freezes no page on show.
+    m_page->setVisible(false);
+    setPageActive(false);
 }
 
 void WebQuizView::watchMemory() {
     if (!m_wanted) return m_watch.stop();
-    const qint64 mb = residentMb(m_page->renderProcessPid());
+    const qint64 mb = residentMb(rendererPid());
     if (mb <= MaxRendererMb) return;
     qCDebug(quizViewLog) << "the page's process holds" << mb << "MB: it is ended";
     ++m_attempt;
@@ -454,7 +513,7 @@ void WebQuizView::recyclePage() {
 void WebQuizView::loadPage() {
     if (m_pageReady || m_pageLoading) return;
     m_pageLoading = true;
-    m_page->load(PageUrl);
+    m_page->setProperty("url", PageUrl);
 }
 
 void WebQuizView::prepare() {
@@ -470,11 +529,13 @@ void WebQuizView::play(const QByteArray& movie, const QString& optionsJson,
     m_recycle.stop();
     m_release.stop();
     m_watch.start();
-    if (m_page->lifecycleState() != QWebEnginePage::LifecycleState::Active)
-        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+    if (!pageActive()) setPageActive(true);
+    m_page->setVisible(true);
     m_schemes->movie = movie;
     m_options = optionsJson;
-    m_page->setBackgroundColor(background);
+    m_background = background;
+    m_window->setColor(background);
+    m_page->setProperty("backgroundColor", background);
     if (m_pageReady)
         start();
     else
@@ -489,7 +550,7 @@ void WebQuizView::stop() {
     m_release.start();
     if (!m_pageReady) return;
     m_stopAnswer.start();
-    m_page->runJavaScript(QStringLiteral("quiz.stop(); true;"), [this](const QVariant&) {
+    run(QStringLiteral("quiz.stop(); true;"), [this](const QVariant&) {
         m_stopAnswer.stop();
         rest();
     });
@@ -505,34 +566,42 @@ void WebQuizView::stop() {
     m_giveBack.start();
 }
 
+void WebQuizView::run(const QString& script, std::function<void(const QVariant&)> answer) {
+    const int token = answer ? ++m_token : 0;
+    if (answer) m_news->answers[token] = std::move(answer);
+    QMetaObject::invokeMethod(m_page, "run", Q_ARG(QVariant, script),
+                              Q_ARG(QVariant, int(QWebEngineScript::MainWorld)),
+                              Q_ARG(QVariant, token));
+}
+
 void WebQuizView::focusMovie() {
     m_focusWanted = true;
     widget()->setFocus(Qt::OtherFocusReason);
-    if (m_pageReady) m_page->runJavaScript(QStringLiteral("quiz.focus();"));
+    m_page->forceActiveFocus(Qt::OtherFocusReason);
+    if (m_pageReady) run(QStringLiteral("quiz.focus();"));
 }
 
 // A view that took the focus before its page was there has the focus in the toolkit but
 // not in the engine: it is given again once the page is there, and once the movie is on.
 void WebQuizView::focusAgain(bool last) {
-    if (!m_focusWanted || !m_view) return;
+    if (!m_focusWanted || !m_container) return;
     if (last) m_focusWanted = false;
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || (focus != m_view && !m_view->isAncestorOf(focus))) return;
-    focus->clearFocus();
-    m_view->setFocus(Qt::OtherFocusReason);
-    m_page->runJavaScript(QStringLiteral("quiz.focus();"));
+    if (focus != m_container) return;
+    m_page->forceActiveFocus(Qt::OtherFocusReason);
+    run(QStringLiteral("quiz.focus();"));
 }
 
 void WebQuizView::setPaused(bool paused) {
     if (m_pageReady && m_wanted)
-        m_page->runJavaScript(QStringLiteral("quiz.pause(%1);").arg(paused ? u"true" : u"false"));
+        run(QStringLiteral("quiz.pause(%1);").arg(paused ? u"true" : u"false"));
 }
 
 void WebQuizView::start() {
     focusAgain(false);
-    m_page->runJavaScript(QStringLiteral("quiz.play(%1, \"%2\", %3);")
-                              .arg(m_attempt)
-                              .arg(MovieUrl.toString(), m_options));
+    run(QStringLiteral("quiz.play(%1, \"%2\", %3);")
+            .arg(m_attempt)
+            .arg(MovieUrl.toString(), m_options));
 }
 
 // The page reports "<attempt> loaded", "<attempt> playing", "<attempt> failed <why>", or
@@ -563,3 +632,5 @@ extern "C" Q_DECL_EXPORT QuizView* quelmorin_create_quiz_view(QWidget* parent,
                                                               const QString& playerDir) {
     return new WebQuizView(parent, playerDir);
 }
+
+#include "web_quiz_view.moc"

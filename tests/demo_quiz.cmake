@@ -6,7 +6,7 @@ set_tests_properties(demo_quiz_movie_matches_source PROPERTIES SKIP_RETURN_CODE 
 
 # Beside the emulator, as test_quiz_player.
 quelmorin_test(test_demo_quiz SOURCES test_demo_quiz.cpp
-               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
+               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording Qt6::Quick)
 set_target_properties(test_demo_quiz PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
 target_compile_definitions(test_demo_quiz
   PRIVATE QUIZ_PROGRAM_DIR="${QUELMORIN_QUIZ_OUT}"

@@ -55,7 +55,7 @@ add_custom_target(quelmorin_quiz_test_files
 add_dependencies(quelmorin_quiz_test_files quelmorin_quiz_fixtures)
 
 quelmorin_test(test_quiz_player SOURCES test_quiz_player.cpp test_quiz_engine.h stand_in.h
-               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording)
+               LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording Qt6::Quick)
 set_target_properties(test_quiz_player PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
 target_compile_definitions(test_quiz_player
   PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")
@@ -134,9 +134,9 @@ endif()
 
 # The page's walls: page code towards listeners of the test's own, with the engine linked
 # in here, unlike the tests above, which check that it is loaded only at the first visit.
-find_package(Qt6 REQUIRED COMPONENTS Network WebEngineWidgets)
+find_package(Qt6 REQUIRED COMPONENTS Network Quick Qml WebEngineCore)
 quelmorin_test(test_quiz_network SOURCES test_quiz_network.cpp
-               LIBS quelmorin_quiz quelmorin_app Qt6::Network Qt6::WebEngineWidgets)
+               LIBS quelmorin_quiz quelmorin_app Qt6::Network Qt6::Quick Qt6::Qml Qt6::WebEngineCore)
 set_target_properties(test_quiz_network PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
 target_compile_definitions(test_quiz_network
   PRIVATE QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf")

@@ -19,6 +19,7 @@
 #include "quiz/quiz_host.h"
 #include "quiz/quiz_view.h"
 #include "quiz/results.h"
+#include "shown_image.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ public:
     explicit Screen(QWidget* widget) : m_widget(widget) {}
 
     bool findStage() {
-        const QImage image = m_widget->grab().toImage();
+        const QImage image = shownImage(m_widget);
         for (int y = 0; y < image.height() / 2; ++y)
             for (int x = 0; x < image.width() / 2; ++x) {
                 if (!near(image.pixelColor(x, y), StartBand)) continue;
@@ -101,7 +102,7 @@ public:
         return m_origin + QPoint(qRound(stage.x() * m_scale), qRound(stage.y() * m_scale));
     }
 
-    QColor at(QPoint stage) const { return m_widget->grab().toImage().pixelColor(toWidget(stage)); }
+    QColor at(QPoint stage) const { return shownImage(m_widget).pixelColor(toWidget(stage)); }
     bool is(QPoint stage, const QColor& colour) const { return near(at(stage), colour); }
 
     // The widget the web page takes its input through.
@@ -121,7 +122,7 @@ public:
 
     void save(const QString& name) const {
         const QString dir = qEnvironmentVariable("QUELMORIN_QUIZ_SHOTS");
-        if (!dir.isEmpty()) m_widget->grab().save(QDir(dir).filePath(name + u".png"_qs));
+        if (!dir.isEmpty()) shownImage(m_widget).save(QDir(dir).filePath(name + u".png"_qs));
     }
 
     // The emulator takes keys once the movie has been clicked.

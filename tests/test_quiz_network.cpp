@@ -8,20 +8,34 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QJSEngine>
 #include <QNetworkDatagram>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
-#include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <QWebEngineView>
 #include <memory>
 
 #include "app/control_table.h"
 #include "platform/platform.h"
 #include "quiz/quiz_host.h"
+
+// Where the page's answer comes back to.
+class Answer : public QObject {
+    Q_OBJECT
+public:
+    QVariant value = QStringLiteral("no answer");
+    bool done = false;
+    Q_INVOKABLE void give(const QVariant& v) {
+        value = v;
+        done = true;
+    }
+};
 
 class TestQuizNetwork : public QObject {
     Q_OBJECT
@@ -129,16 +143,23 @@ void TestQuizNetwork::listen() {
 }
 
 QVariant TestQuizNetwork::runInPage(const QString& script, quint32 world) {
-    auto* view = m_host->findChild<QWebEngineView*>();
-    if (!view) return QStringLiteral("no view");
-    QVariant result = QStringLiteral("no answer");
-    bool done = false;
-    view->page()->runJavaScript(script, world, [&](const QVariant& value) {
-        result = value;
-        done = true;
-    });
-    for (int waited = 0; !done && waited < 10000; waited += 50) QTest::qWait(50);
-    return result;
+    QQuickItem* page = nullptr;
+    for (QWindow* window : QGuiApplication::allWindows())
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            for (QQuickItem* item : quick->contentItem()->childItems())
+                if (item->isVisible() &&
+                    item->metaObject()->indexOfMethod("runJavaScript(QString,uint,QJSValue)") >= 0)
+                    page = item;
+    if (!page) return QStringLiteral("no view");
+    QJSEngine* engine = qjsEngine(page);
+    Answer answer;
+    QQmlEngine::setObjectOwnership(&answer, QQmlEngine::CppOwnership);
+    const QJSValue callback = engine->evaluate(u"(answer) => (value) => answer.give(value)"_qs)
+                                  .call({engine->newQObject(&answer)});
+    QMetaObject::invokeMethod(page, "runJavaScript", Q_ARG(QString, script), Q_ARG(uint, world),
+                              Q_ARG(QJSValue, callback));
+    for (int waited = 0; !answer.done && waited < 10000; waited += 50) QTest::qWait(50);
+    return answer.value;
 }
 
 void TestQuizNetwork::initTestCase() {

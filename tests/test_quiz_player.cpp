@@ -19,6 +19,7 @@
 #include "app/main_window.h"
 #include "platform/recording/recording_platform.h"
 #include "quiz/quiz_host.h"
+#include "shown_image.h"
 #include "stand_in.h"
 #include "test_quiz_engine.h"
 
@@ -64,7 +65,7 @@ bool near(const QColor& a, const QColor& b) {
 }
 
 QColor pixel(QWidget* w, QPoint at) {
-    return w->grab().toImage().pixelColor(at);
+    return shownImage(w).pixelColor(at);
 }
 
 QString fixture(const QString& name) {
@@ -222,7 +223,8 @@ void TestQuizPlayer::stuckMovieSaidInGalician() {
 
     useMovie(QStringLiteral("background"));
     m_host->restart();
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->state(), QuizHost::State::Playing, LoadMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_host->state() == QuizHost::State::Playing,
+                              qPrintable(m_host->message()), LoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(near(pixel(m_host.get(), Centre), Background), LoadMs);
     QVERIFY(!loading->isVisible());
 }
