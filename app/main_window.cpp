@@ -345,8 +345,7 @@ GraphicalButton* MainWindow::quizButton() const {
 }
 
 void MainWindow::F6_Key() {
-    QWidget* focus = QApplication::focusWidget();
-    if (focus && (focus == Preguntas || Preguntas->isAncestorOf(focus))) {
+    if (Preguntas->hasKeyboard()) {
         if (GraphicalButton* button = quizButton()) button->setFocus(Qt::ShortcutFocusReason);
     } else if (Preguntas->isVisible()) {
         Preguntas->takeKeyboard();

@@ -84,10 +84,17 @@ const quiz = (() => {
         else player.play();
     }
 
-    // Keys go to the movie from the moment it is there.
+    // Keys go to the movie from the moment it is there. The player goes by focus events: one
+    // given while the page itself had no focus left it deaf to keys, so the player is given
+    // the focus anew, and again once the page has it.
     function focus() {
-        if (player) player.focus({preventScroll: true});
+        if (!player) return;
+        if (document.activeElement === player) player.blur();
+        player.focus({preventScroll: true});
     }
+    window.addEventListener("focus", () => {
+        if (player && document.activeElement === player) focus();
+    });
 
     // A fresh player every time: the quiz starts from its first frame on every visit.
     function play(attempt, url, options) {

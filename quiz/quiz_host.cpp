@@ -1,6 +1,7 @@
 #include "quiz/quiz_host.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -259,6 +260,12 @@ void QuizHost::restart() {
     showLoading(cold, background);
     m_view->play(movie, playerOptions(), background);
     if (isVisible()) takeKeyboard();
+}
+
+bool QuizHost::hasKeyboard() const {
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == this || isAncestorOf(focus))) return true;
+    return m_view && m_view->receives(QGuiApplication::focusWindow());
 }
 
 void QuizHost::takeKeyboard() {

@@ -45,6 +45,8 @@ public:
     void restart();
 
     // Gives the keyboard to the quiz: to the movie when one plays or loads.
+    // Whether the keys go to the quiz: to one of its widgets, or to the movie's own window.
+    bool hasKeyboard() const;
     void takeKeyboard();
 
     // Loads the web engine and the emulator ahead of the first visit, unseen, and leaves
@@ -102,7 +104,7 @@ private:
     QLabel* m_message = nullptr;
     QLabel* m_loading = nullptr;  // "loading" over the area until the first frame
     std::unique_ptr<QuizView> m_view;
-    bool m_viewPlaced = false;         // its widget is in the area
+    bool m_viewPlaced = false;  // its widget is in the area
     QColor m_movieBackground;
     unit::QuizRules m_rules;
     QString m_unitTitle;

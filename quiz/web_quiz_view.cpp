@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -120,7 +121,8 @@ void prepareEngine() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders. The
+    // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders, nor the
+    // page's compiled QML. The
     // engine is in-process for graphics, so its flags and the driver's setting are read
     // here, before it starts. The engine's own notes (its set-up, a GPU it will not use) are
     // no news to a teacher in a terminal: only its fatal errors show, unless the user's own
@@ -130,6 +132,7 @@ void prepareEngine() {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
             mergedEngineFlags(user, "--disable-gpu-shader-disk-cache" + EngineFlags + OneRenderer,
                               V8Flags));
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("MESA_GLSL_CACHE_DISABLE", "true");
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
@@ -241,6 +244,29 @@ public slots:
     void said(const QString& line) { qCDebug(quizViewLog) << line; }
 };
 
+// The keys go where the focus is: into the view's window when the view takes the focus (the
+// toolkit then leaves no widget with it), and back to the window around it when a widget
+// takes it again, which the toolkit does not do by itself.
+class KeysBack : public QObject {
+public:
+    KeysBack(QWidget* container, QWindow* view) : QObject(container), m_view(view) {
+        connect(qApp, &QApplication::focusChanged, this, [this, container](QWidget*, QWidget* now) {
+            if (now && now != container && QGuiApplication::focusWindow() == m_view &&
+                now->window()->windowHandle())
+                now->window()->windowHandle()->requestActivate();
+        });
+    }
+
+    // Once the view's window is on screen: before that the request goes nowhere.
+    void intoView() {
+        if (m_view->isExposed() && QGuiApplication::focusWindow() != m_view)
+            m_view->requestActivate();
+    }
+
+private:
+    QWindow* m_view;
+};
+
 class WebQuizView : public QuizView {
 public:
     WebQuizView(QWidget* parent, const QString& playerDir);
@@ -286,6 +312,7 @@ private:
     // shown: the window itself is never made anew, and draws as it did, without OpenGL.
     QQuickView* m_window = nullptr;
     QWidget* m_container = nullptr;  // made when first asked for; owns m_window from then on
+    KeysBack* m_keys = nullptr;
     QQmlComponent* m_component = nullptr;
     QQuickItem* m_page = nullptr;
     PageNews* m_news = nullptr;
@@ -331,6 +358,10 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     }
 
     m_window = new QQuickView();
+    // Inside the window from the start, not a window of the program's own, even to a screen
+    // reader, until the host places it.
+    if (QWindow* top = parent ? parent->window()->windowHandle() : nullptr)
+        m_window->setParent(top);
     m_window->setResizeMode(QQuickView::SizeRootObjectToView);
     m_window->setColor(Qt::white);
     m_component = new QQmlComponent(m_window->engine(), QUrl(u"qrc:/quiz/page.qml"_qs),
@@ -341,6 +372,14 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
         if (!visible) rest();
     });
     makePage();
+    // The engine takes a focus given while the view's window had none for no focus at all:
+    // given again once the window has it, the page has the keys.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_profile, [this](QWindow* now) {
+        if (now != m_window) return;
+        m_page->setFocus(false);
+        m_page->forceActiveFocus(Qt::ActiveWindowFocusReason);
+        if (m_pageReady && m_wanted) run(QStringLiteral("quiz.focus();"));
+    });
 
     m_recycle.setSingleShot(true);
     m_recycle.setInterval(RecycleAfterMs);
@@ -415,6 +454,7 @@ QWidget* WebQuizView::widget() {
         m_container = QWidget::createWindowContainer(m_window, m_parent);
         m_container->setFocusPolicy(Qt::StrongFocus);
         m_container->setAcceptDrops(false);
+        m_keys = new KeysBack(m_container, m_window);
     }
     return m_container;
 }
@@ -577,6 +617,7 @@ void WebQuizView::run(const QString& script, std::function<void(const QVariant&)
 void WebQuizView::focusMovie() {
     m_focusWanted = true;
     widget()->setFocus(Qt::OtherFocusReason);
+    m_keys->intoView();
     m_page->forceActiveFocus(Qt::OtherFocusReason);
     if (m_pageReady) run(QStringLiteral("quiz.focus();"));
 }
@@ -586,8 +627,12 @@ void WebQuizView::focusMovie() {
 void WebQuizView::focusAgain(bool last) {
     if (!m_focusWanted || !m_container) return;
     if (last) m_focusWanted = false;
+    // No widget's once the view's window has it.
     QWidget* focus = QApplication::focusWidget();
-    if (focus != m_container) return;
+    if (focus && focus != m_container) return;
+    if (!focus && QGuiApplication::focusWindow() != m_window)
+        m_container->setFocus(Qt::OtherFocusReason);
+    m_keys->intoView();
     m_page->forceActiveFocus(Qt::OtherFocusReason);
     run(QStringLiteral("quiz.focus();"));
 }

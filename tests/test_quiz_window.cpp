@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -17,6 +18,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <thread>
 
@@ -81,6 +84,15 @@ void click(QPoint global) {
     XCloseDisplay(x);
 }
 
+// The keys go to the movie: its view's window, inside the quiz, has them.
+bool movieHasKeys(QWidget* quiz) {
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (!focus || !focus->parent()) return false;
+    for (QWidget* child : quiz->findChildren<QWidget*>())
+        if (child->windowHandle() == focus->parent()) return true;
+    return false;
+}
+
 QString fixture(const QString& name) {
     return QStringLiteral(QUIZ_FIXTURES "/") + name + QStringLiteral(".swf");
 }
@@ -127,10 +139,11 @@ void TestQuizWindow::cleanup() {
     m_window.reset();
 }
 
-// The engine loads ahead, unseen, and leaves the window alone; the view's arrival at the
-// first visit makes the toolkit give the window a new native window. Watched from another
-// connection all along, the first section button never leaves the screen; afterwards the
-// window is still maximised and restores to its designed size.
+// The engine loads ahead, unseen, and leaves the window alone, through the first visit and
+// the next: the same native window all along, so whatever follows the window by its id (a
+// screen recorder, a window rule) keeps it. Watched from another connection all along, the
+// first section button never leaves the screen; and at no moment does a screen reader find a
+// top-level besides the window.
 void TestQuizWindow::engineComesUnseen() {
     const QPoint probe = m_window->mapToGlobal(QPoint(60, 47));  // INTRODUCCIÓN's face
     std::atomic<bool> watching = true;
@@ -149,6 +162,24 @@ void TestQuizWindow::engineComesUnseen() {
         }
         XCloseDisplay(x);
     });
+    QStringList phantoms;
+    int looks = 0;
+    QTimer looking;
+    connect(&looking, &QTimer::timeout, this, [&] {
+        ++looks;
+        QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+        for (int i = 0; i < app->childCount(); ++i) {
+            QAccessibleInterface* top = app->child(i);
+            if (top && top->object() != m_window.get())
+                phantoms << QStringLiteral("%1 «%2» (role %3)")
+                                .arg(QString::fromLatin1(
+                                         top->object() ? top->object()->metaObject()->className()
+                                                       : "?"),
+                                     top->text(QAccessible::Name))
+                                .arg(int(top->role()));
+        }
+    });
+    looking.start(10);
     const WId before = m_window->winId();
     m_window->prepareQuiz();
     QTest::qWait(3000);
@@ -156,16 +187,24 @@ void TestQuizWindow::engineComesUnseen() {
     QVERIFY(!m_window->quizHost()->isVisible());
 
     m_window->handler(u"Avaliacion_Click"_qs)();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->winId() != before, FirstLoadMs);
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
-    QTest::qWait(2500);  // the window settles, and the stand-in goes
+    QTest::qWait(1000);
+    m_window->handler(u"Introduccion_Click"_qs)();
+    QTRY_VERIFY(!m_window->quizHost()->isVisible());
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), LoadMs);
     watching = false;
     watcher.join();
+    looking.stop();
+    QCOMPARE(m_window->winId(), before);
     QVERIFY(samples > 100);
     QVERIFY2(missing == 0, qPrintable(QStringLiteral("%1 of %2 samples, first #%3")
                                           .arg(missing.load())
                                           .arg(samples.load())
                                           .arg(firstMissing.load(), 6, 16, QChar(u'0'))));
+    QVERIFY(looks > 100);
+    phantoms.removeDuplicates();
+    QVERIFY2(phantoms.isEmpty(), qPrintable(phantoms.join(u", ")));
 
     QVERIFY(m_window->isMaximized());
     m_window->showNormal();
@@ -181,17 +220,18 @@ void TestQuizWindow::keyboardWayInAndOut() {
     key(XK_Return);
     QTRY_VERIFY(quiz->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
+    QTRY_VERIFY(movieHasKeys(quiz));
     key(XK_a);
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Blue), LoadMs);
 
     // F6 from inside the movie: to the evaluation button, the quiz as it was; and back.
-    QVERIFY(quiz->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(movieHasKeys(quiz));
     key(XK_F6);
     QTRY_COMPARE(QApplication::focusWidget(), evaluation);
     QVERIFY(quiz->isVisible());
     QVERIFY(near(quizColour(), Blue));
     key(XK_F6);
-    QTRY_VERIFY(quiz->isAncestorOf(QApplication::focusWidget()));
+    QTRY_VERIFY(movieHasKeys(quiz));
 
     // Escape from inside the movie, touched by now: asked first, then the photo view, the
     // focus on the first section.
@@ -229,7 +269,7 @@ void TestQuizWindow::pageIsReplacedAfterVisits() {
 
     m_window->handler(u"Avaliacion_Click"_qs)();
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), LoadMs);
-    QTRY_VERIFY(quiz->isAncestorOf(QApplication::focusWidget()));
+    QTRY_VERIFY(movieHasKeys(quiz));
     key(XK_a);
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Blue), LoadMs);
 }
