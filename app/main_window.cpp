@@ -296,6 +296,14 @@ void MainWindow::showEvent(QShowEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::showPendingProblems);
 }
 
+// The players started before the first screen gave way to it; once it is on the screen, the
+// song need not. After the flush that follows the painting.
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (std::exchange(m_painted, true)) return;
+    QTimer::singleShot(0, this, [this] { m_platform.liftYielding(); });
+}
+
 void MainWindow::showPendingProblems() {
     if (m_pendingProblems.isEmpty()) return;
     // Until the window is on the screen at its size, a box would be placed by its former one.
@@ -499,9 +507,11 @@ StartResult MainWindow::StartPlayer(const QString& mediaFileName, PlayerWindowSt
     // The name as the folder spells it, which may differ in case or normalisation.
     const QString found = unit::findUnitFile(unitFolder(), mediaFileName).path;
     const QFileInfo file(found);
-    const ProcessStart start = found.isEmpty()
-                                   ? player::playerStart(unitFolder(), mediaFileName, windowStyle)
-                                   : player::playerStart(file.path(), file.fileName(), windowStyle);
+    ProcessStart start = found.isEmpty()
+                             ? player::playerStart(unitFolder(), mediaFileName, windowStyle)
+                             : player::playerStart(file.path(), file.fileName(), windowStyle);
+    // Its start-up would take the processor the first screen is painted with.
+    start.yielding = !m_painted;
     form.PlayerCommand = player::commandLine(start);
     StartResult result = m_platform.startProcess(start);
     if (!result.started) reportStartFailure(start.program, result.error);

@@ -97,6 +97,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -129,6 +130,7 @@ private:
     int m_boxesShown = 0;
     int m_designLeft = 0;
     bool m_shown = false;
+    bool m_painted = false;
     QStringList m_pendingProblems;
     // The song player last started, and since when.
     qint64 m_songPid = 0;

@@ -30,6 +30,10 @@ struct ProcessStart {
     // Extra "NAME=value" entries laid over the inherited environment.
     QStringList environment;
     PlayerWindowStyle style = PlayerWindowStyle::NormalFocus;
+    // Starts at a lower processor priority, so that its start-up gives way to ours, until
+    // Platform::liftYielding(). Where the system has no such priority that can be lifted
+    // again, it starts at normal priority.
+    bool yielding = false;
 };
 
 struct StartResult {
@@ -67,6 +71,9 @@ public:
     // its window has not appeared yet: a close request would not reach it. A program whose
     // window is there is left alone.
     virtual void endStartingProcess(qint64 pid) = 0;
+
+    // Puts every program started yielding, and still running, back at normal priority.
+    virtual void liftYielding() = 0;
 
     // A modal box with one button to close it ("Aceptar"), its text shown as plain text.
     virtual void showMessage(QWidget* parent, MessageIcon icon, const QString& title,

@@ -25,6 +25,8 @@ private slots:
     void startedProgramHoldsOnlyTheStandardDescriptors();
     void argumentsAndEnvironment();
     void startedProgramIsOurOwnUntilItEnds();
+    void yieldingUntilLifted_data();
+    void yieldingUntilLifted();
     void startFailures_data();
     void startFailures();
     void messageBox_data();
@@ -53,6 +55,24 @@ bool ended(qint64 pid) {
     while (QFileInfo::exists(QStringLiteral("/proc/%1/exe").arg(pid)) && !deadline.hasExpired())
         QTest::qWait(20);
     return !deadline.hasExpired();
+}
+
+// "/autogroup-N nice V", as the system shows a process's autogroup; empty where it has none.
+struct Autogroup {
+    QByteArray name;
+    int nice = 0;
+    bool operator==(const Autogroup&) const = default;
+};
+
+char* toString(const Autogroup& group) {
+    return QTest::toString(group.name + " nice " + QByteArray::number(group.nice));
+}
+
+Autogroup autogroupOf(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/autogroup").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QList<QByteArray> fields = file.readAll().simplified().split(' ');
+    return fields.size() == 3 ? Autogroup{fields[0], fields[2].toInt()} : Autogroup{};
 }
 
 }  // namespace
@@ -140,6 +160,41 @@ void TestDesktopPlatform::startedProgramIsOurOwnUntilItEnds() {
     QCOMPARE(fields[3].toLongLong(), started.pid);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(started.pid)),
                              10000);
+}
+
+void TestDesktopPlatform::yieldingUntilLifted_data() {
+    QTest::addColumn<bool>("yielding");
+    QTest::addColumn<int>("started");  // its autogroup's nice value before the lift
+    QTest::newRow("yielding") << true << 10;
+    QTest::newRow("at normal priority") << false << 0;
+}
+
+// A program started yielding gives way in an autogroup of its own until the lift; ours
+// stays as it was throughout.
+void TestDesktopPlatform::yieldingUntilLifted() {
+    QFETCH(bool, yielding);
+    QFETCH(int, started);
+    const qint64 self = QCoreApplication::applicationPid();
+    const Autogroup ours = autogroupOf(self);
+    if (ours.name.isEmpty()) QSKIP("the system has no autogroups");
+
+    DesktopPlatform platform;
+    ProcessStart start;
+    start.program = QStringLiteral("/bin/sleep");
+    start.arguments = {"120"};
+    start.yielding = yielding;
+    const StartResult result = platform.startProcess(start);
+    QVERIFY2(result.started, qPrintable(result.error));
+    auto stop = qScopeGuard([&] { ::kill(pid_t(result.pid), SIGKILL); });
+
+    const Autogroup its = autogroupOf(result.pid);
+    QVERIFY(its.name != ours.name);
+    QCOMPARE(its.nice, started);
+    QCOMPARE(autogroupOf(self), ours);
+    platform.liftYielding();
+    // Unprivileged, refused at first: the start's own change was moments ago.
+    QTRY_COMPARE_WITH_TIMEOUT(autogroupOf(result.pid), (Autogroup{its.name, 0}), 10000);
+    QCOMPARE(autogroupOf(self), ours);
 }
 
 void TestDesktopPlatform::startFailures_data() {

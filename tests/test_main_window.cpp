@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "app/control_table.h"
 #include "app/controls.h"
@@ -26,6 +27,7 @@ private slots:
     void thirtySevenControls();
     void windowAndFonts();
     void firstScreen();
+    void songYieldsToTheFirstScreen();
     void tabOrderAndFirstFocus();
     void keyboardClicksButtons_data();
     void keyboardClicksButtons();
@@ -182,6 +184,49 @@ void TestMainWindow::firstScreen() {
     QCOMPARE(f.platform.starts[0].style, PlayerWindowStyle::MinimizedNoFocus);
     QCOMPARE(f.platform.starts[0].arguments.last(), f.platform.appDir + "/Peleriño.mp3");
     QVERIFY(f.platform.closeRequests.isEmpty());
+}
+
+namespace {
+
+// What was still yielding when the window was first painted.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(const RecordingPlatform& platform) : m_platform(platform) {}
+    std::optional<QList<qint64>> yielding;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !yielding) yielding = m_platform.yielding;
+        return false;
+    }
+
+private:
+    const RecordingPlatform& m_platform;
+};
+
+}  // namespace
+
+// The song's player starts behind the first screen and is lifted once that is painted; what
+// a click starts later starts at normal priority.
+void TestMainWindow::songYieldsToTheFirstScreen() {
+    WindowFixture f;
+    QCOMPARE(f.platform.starts.size(), 1);
+    QVERIFY(f.platform.starts[0].yielding);
+    const QList<qint64> song = f.platform.yielding;
+    QCOMPARE(song.size(), 1);
+    FirstPaint firstPaint(f.platform);
+    f.window.installEventFilter(&firstPaint);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.platform.yielding, song);
+
+    f.window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(firstPaint.yielding && f.platform.yielding.isEmpty(), 15000);
+    QCOMPARE(*firstPaint.yielding, song);
+
+    f.click("Actividades");
+    f.click(names::Videos.first());
+    f.click("Musica");
+    QCOMPARE(f.platform.starts.size(), 3);
+    for (const ProcessStart& start : f.platform.starts.mid(1))
+        QVERIFY2(!start.yielding, qPrintable(player::commandLine(start)));
 }
 
 void TestMainWindow::tabOrderAndFirstFocus() {

@@ -11,6 +11,7 @@ StartResult RecordingPlatform::startProcess(const ProcessStart& start) {
     calls << QStringLiteral("start");
     if (!startError.isEmpty()) return {false, startError, 0};
     const qint64 pid = m_nextPid++;
+    if (start.yielding) yielding << pid;
     // A new window goes on top, as a freshly mapped one would.
     if (!startedWindowTitle.isEmpty())
         (windowsShowLate ? starting : windows).prepend({m_nextId++, startedWindowTitle, pid});

@@ -32,6 +32,8 @@ public:
     QList<Window> windows;   // top of the stacking order first
     QList<Window> starting;  // windows still to appear
     QList<qint64> endedProcesses;
+    // Programs started yielding and not lifted yet.
+    QList<qint64> yielding;
     QList<ProcessStart> starts;  // successful and failed alike
     QList<Message> messages;
     QList<qint32> closeRequests;
@@ -53,6 +55,7 @@ public:
     qint32 findTopLevelWindow(const QString& title) override;
     void requestWindowClose(qint32 window) override;
     void endStartingProcess(qint64 pid) override;
+    void liftYielding() override { yielding.clear(); }
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;

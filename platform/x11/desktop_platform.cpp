@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -42,6 +43,22 @@ void closeOursOnExec() {
     for (rlim_t fd = 3; fd < end; ++fd) fcntl(int(fd), F_SETFD, FD_CLOEXEC);
 }
 
+// How far a program started yielding gives way, as its autogroup's nice value: to about a
+// tenth of our share of the processor when both are busy.
+constexpr char YieldingNice[] = "10";
+// How long the system makes a user wait between two changes to any autogroup's nice value.
+constexpr int AutogroupPauseMs = 100;
+
+// 0 or the errno. Only calls safe in the child of a threaded program.
+int setAutogroupNice(const char* autogroupFile, const char* nice) {
+    const int fd = open(autogroupFile, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const ssize_t length = ssize_t(strlen(nice));
+    const int error = write(fd, nice, size_t(length)) == length ? 0 : errno;
+    close(fd);
+    return error;
+}
+
 void reportFailure(int fd, int error) {
     [[maybe_unused]] const ssize_t written = write(fd, &error, sizeof error);
 }
@@ -52,7 +69,7 @@ void reportFailure(int fd, int error) {
 // gets stdin from /dev/null, our stdout and stderr, and nothing else of ours.
 // The pid, or minus the errno of the step that failed.
 qint64 startChild(const QByteArray& path, const QList<QByteArray>& arguments,
-                  const QList<QByteArray>& environment) {
+                  const QList<QByteArray>& environment, bool yielding) {
     // Everything is made before the fork: the child of a threaded program may not allocate.
     std::vector<char*> argv, envp;
     for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.data()));
@@ -68,6 +85,12 @@ qint64 startChild(const QByteArray& path, const QList<QByteArray>& arguments,
     if (child == 0) {
         close(pipeEnds[0]);
         setsid();
+        // The new session has an autogroup of its own, set here rather than by the parent:
+        // before the setsid it is ours. An unprivileged user may lower its nice value again
+        // down to 0, where a process's own nice value, once raised, stays so, and is each
+        // thread's. Without autogroups it starts as usual: a song player kept behind for the
+        // whole run could stutter whenever we are busy.
+        if (yielding) setAutogroupNice("/proc/self/autogroup", YieldingNice);
         // Asked for before the parent can be looked at: one that died before that is seen.
         if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(0);
         if (nullInput == STDIN_FILENO)
@@ -192,14 +215,15 @@ StartResult DesktopPlatform::startProcess(const ProcessStart& start) {
     QList<QByteArray> environment;
     for (const QString& entry : env.toStringList()) environment << entry.toLocal8Bit();
 
-    const qint64 started = startChild(QFile::encodeName(path), arguments, environment);
+    const qint64 started =
+        startChild(QFile::encodeName(path), arguments, environment, start.yielding);
     result.started = started > 0;
     if (!result.started) {
         result.error = startFailure(path, started < 0 ? int(-started) : ECHILD);
         return result;
     }
     result.pid = started;
-    watchChild(result.pid, path);
+    watchChild(result.pid, path, start.yielding);
     if (start.style == PlayerWindowStyle::MinimizedNoFocus) minimiseWhenMapped(result.pid);
     return result;
 }
@@ -273,8 +297,22 @@ void DesktopPlatform::endStartingProcess(qint64 pid) {
     if (ours && !m_windows->findMappedByPid(pid, true)) ::kill(pid_t(pid), SIGTERM);
 }
 
-void DesktopPlatform::watchChild(qint64 pid, const QString& program) {
-    Child child{pid, startTimeOf(pid), QFileInfo(program).canonicalFilePath(), nullptr};
+// Only children not yet reaped: their numbers are still their own. A change refused for
+// coming too soon after another one, ours or anyone's, is tried again.
+void DesktopPlatform::liftYielding() {
+    reapChildren();
+    bool again = false;
+    for (Child& child : m_children) {
+        if (!child.yielding) continue;
+        const QByteArray file = "/proc/" + QByteArray::number(child.pid) + "/autogroup";
+        child.yielding = setAutogroupNice(file.constData(), "0") == EAGAIN;
+        again = again || child.yielding;
+    }
+    if (again) QTimer::singleShot(AutogroupPauseMs, &m_watches, [this] { liftYielding(); });
+}
+
+void DesktopPlatform::watchChild(qint64 pid, const QString& program, bool yielding) {
+    Child child{pid, startTimeOf(pid), QFileInfo(program).canonicalFilePath(), nullptr, yielding};
     // Readable once the child has ended.
     if (const int pidfd = int(syscall(SYS_pidfd_open, pid_t(pid), 0)); pidfd >= 0) {
         fcntl(pidfd, F_SETFD, FD_CLOEXEC);

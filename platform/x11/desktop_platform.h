@@ -26,6 +26,7 @@ public:
     qint32 findTopLevelWindow(const QString& title) override;
     void requestWindowClose(qint32 window) override;
     void endStartingProcess(qint64 pid) override;
+    void liftYielding() override;
     void showMessage(QWidget* parent, MessageIcon icon, const QString& title,
                      const QString& text) override;
     bool askYesNo(QWidget* parent, const QString& title, const QString& text) override;
@@ -51,9 +52,10 @@ private:
         quint64 startTime;  // in clock ticks after boot, as the system has it
         QString program;
         std::unique_ptr<QSocketNotifier> ended;  // on its pidfd, where the system has them
+        bool yielding = false;                   // until lifted
     };
 
-    void watchChild(qint64 pid, const QString& program);
+    void watchChild(qint64 pid, const QString& program, bool yielding);
     void reapChildren();
     void writeRecord();
     // Where the processes this run started are written down, for a later run to end them
