@@ -132,9 +132,12 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_THREADS 2)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # What the program starts or asks for by name: the player and its Galician menus, Arial's
-# metric twin and the title's chancery face. The libraries of the binaries are added at
-# packing time (cpack_project.cmake).
-set(QUELMORIN_RUNTIME_PACKAGES vlc vlc-l10n fonts-liberation2 fonts-urw-base35)
+# metric twin and the title's chancery face, and the QML modules the quiz's page is made of.
+# The libraries of the binaries are added at packing time (cpack_project.cmake).
+set(QUELMORIN_QML_PACKAGES qml6-module-qtwebengine qml6-module-qtquick
+                           qml6-module-qtqml-workerscript)
+set(QUELMORIN_RUNTIME_PACKAGES vlc vlc-l10n fonts-liberation2 fonts-urw-base35
+                               ${QUELMORIN_QML_PACKAGES})
 string(REPLACE ";" ", " CPACK_DEBIAN_PACKAGE_DEPENDS "${QUELMORIN_RUNTIME_PACKAGES}")
 set(CPACK_QUELMORIN_BINARIES ${QUELMORIN_QUIZ_OUT}/quelmorin
                              ${QUELMORIN_QUIZ_OUT}/quelmorin-quiz.so)
@@ -153,7 +156,7 @@ include(CPack)
 
 # What a Debian 12 machine needs for the folder when the package is not installed: the
 # libraries of the program and its quiz view, with everything they pull in, and the rest.
-set(QUELMORIN_UNIT_FOLDER_PACKAGES libqt6widgets6 libqt6svg6 libqt6network6 libqt6webenginewidgets6 libqt6webenginequick6
+set(QUELMORIN_UNIT_FOLDER_PACKAGES libqt6widgets6 libqt6svg6 libqt6network6 libqt6webenginequick6
                                    libtomlplusplus3
                                    ${QUELMORIN_RUNTIME_PACKAGES})
 string(REPLACE ";" " " QUELMORIN_UNIT_FOLDER_APT "${QUELMORIN_UNIT_FOLDER_PACKAGES}")

@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 
 #include "quiz/engine_flags.h"
 #include "quiz/quiz_view.h"
@@ -284,7 +285,7 @@ public:
 
 private:
     void makePage();
-    void freshPage();
+    void freshPage(bool remake = true);
     void endRenderer();
     void rest();
     void watchMemory();
@@ -375,7 +376,7 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     // The engine takes a focus given while the view's window had none for no focus at all:
     // given again once the window has it, the page has the keys.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_profile, [this](QWindow* now) {
-        if (now != m_window) return;
+        if (now != m_window || !m_page) return;
         m_page->setFocus(false);
         m_page->forceActiveFocus(Qt::ActiveWindowFocusReason);
         if (m_pageReady && m_wanted) run(QStringLiteral("quiz.focus();"));
@@ -385,10 +386,9 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     m_recycle.setInterval(RecycleAfterMs);
     QObject::connect(&m_recycle, &QTimer::timeout, m_profile, [this] { recyclePage(); });
     m_release.setSingleShot(true);
-    m_release.setInterval(releaseAfterMs());
     QObject::connect(&m_release, &QTimer::timeout, m_profile, [this] {
         if (m_wanted) return;
-        freshPage();
+        freshPage(false);
         m_giveBack.start();
     });
     m_stopAnswer.setSingleShot(true);
@@ -467,9 +467,11 @@ bool WebQuizView::receives(const QObject* target) const {
 
 // The page goes before the profile it was made with.
 WebQuizView::~WebQuizView() {
-    m_news->disconnect();
-    m_news->answers.clear();
-    delete m_news;
+    if (m_news) {
+        m_news->disconnect();
+        m_news->answers.clear();
+        delete m_news;
+    }
     if (m_container)
         delete m_container;
     else
@@ -477,42 +479,46 @@ WebQuizView::~WebQuizView() {
     delete m_profile;
 }
 
-// A page of nothing in place of the one there: the old page's process goes with it.
-void WebQuizView::freshPage() {
+// A page of nothing in place of the one there, or none at all until one is wanted (an empty
+// page has a process of its own too): the old page's process goes with it.
+void WebQuizView::freshPage(bool remake) {
     m_recycle.stop();
     m_release.stop();
     m_stopAnswer.stop();
     m_watch.stop();
     m_playsOnPage = 0;
-    PageNews* old = m_news;
-    old->onTitle = nullptr;
-    old->onLoaded = nullptr;
-    old->onEnded = nullptr;
-    old->answers.clear();
-    m_page->setParentItem(nullptr);
-    makePage();
+    PageNews* old = std::exchange(m_news, nullptr);
+    if (old) {
+        old->onTitle = nullptr;
+        old->onLoaded = nullptr;
+        old->onEnded = nullptr;
+        old->answers.clear();
+        m_page->setParentItem(nullptr);
+    }
+    m_page = nullptr;
+    if (remake) makePage();
     delete old;
     m_pageReady = m_pageLoading = m_preparing = m_warm = false;
 }
 
 qint64 WebQuizView::rendererPid() const {
-    return m_page->property("renderProcessPid").toLongLong();
+    return m_page ? m_page->property("renderProcessPid").toLongLong() : 0;
 }
 
 bool WebQuizView::pageActive() const {
-    return m_page->property("lifecycleState").toInt() == 0;
+    return !m_page || m_page->property("lifecycleState").toInt() == 0;
 }
 
 // Frozen, the hidden page runs no timers and keeps no sound output open.
 void WebQuizView::setPageActive(bool active) {
-    m_page->setProperty("lifecycleState", active ? 0 : 1);
+    if (m_page) m_page->setProperty("lifecycleState", active ? 0 : 1);
 }
 
 // The page's process, stuck in a movie's script or grown too large, ends at once rather
 // than when it pleases; a movie still wanted starts again on a fresh page.
 void WebQuizView::endRenderer() {
     const qint64 pid = rendererPid();
-    m_news->onEnded = nullptr;
+    if (m_news) m_news->onEnded = nullptr;
     if (pid > 0) ::kill(pid_t(pid), SIGKILL);
     freshPage();
     m_giveBack.start();
@@ -520,7 +526,7 @@ void WebQuizView::endRenderer() {
 }
 
 void WebQuizView::rest() {
-    if (m_wanted || !m_pageReady || m_stopAnswer.isActive() || !pageActive()) return;
+    if (!m_page || m_wanted || !m_pageReady || m_stopAnswer.isActive() || !pageActive()) return;
     // Seen by the engine as hidden first: it freezes no page on show.
     m_page->setVisible(false);
     setPageActive(false);
@@ -553,6 +559,7 @@ void WebQuizView::recyclePage() {
 void WebQuizView::loadPage() {
     if (m_pageReady || m_pageLoading) return;
     m_pageLoading = true;
+    if (!m_page) makePage();
     m_page->setProperty("url", PageUrl);
 }
 
@@ -569,6 +576,7 @@ void WebQuizView::play(const QByteArray& movie, const QString& optionsJson,
     m_recycle.stop();
     m_release.stop();
     m_watch.start();
+    if (!m_page) makePage();
     if (!pageActive()) setPageActive(true);
     m_page->setVisible(true);
     m_schemes->movie = movie;
@@ -587,7 +595,7 @@ void WebQuizView::stop() {
     m_wanted = false;
     m_watch.stop();
     m_schemes->movie.clear();
-    m_release.start();
+    m_release.start(releaseAfterMs());
     if (!m_pageReady) return;
     m_stopAnswer.start();
     run(QStringLiteral("quiz.stop(); true;"), [this](const QVariant&) {
@@ -607,6 +615,7 @@ void WebQuizView::stop() {
 }
 
 void WebQuizView::run(const QString& script, std::function<void(const QVariant&)> answer) {
+    if (!m_page) return;
     const int token = answer ? ++m_token : 0;
     if (answer) m_news->answers[token] = std::move(answer);
     QMetaObject::invokeMethod(m_page, "run", Q_ARG(QVariant, script),
@@ -618,7 +627,7 @@ void WebQuizView::focusMovie() {
     m_focusWanted = true;
     widget()->setFocus(Qt::OtherFocusReason);
     m_keys->intoView();
-    m_page->forceActiveFocus(Qt::OtherFocusReason);
+    if (m_page) m_page->forceActiveFocus(Qt::OtherFocusReason);
     if (m_pageReady) run(QStringLiteral("quiz.focus();"));
 }
 
@@ -633,7 +642,7 @@ void WebQuizView::focusAgain(bool last) {
     if (!focus && QGuiApplication::focusWindow() != m_window)
         m_container->setFocus(Qt::OtherFocusReason);
     m_keys->intoView();
-    m_page->forceActiveFocus(Qt::OtherFocusReason);
+    if (m_page) m_page->forceActiveFocus(Qt::OtherFocusReason);
     run(QStringLiteral("quiz.focus();"));
 }
 

@@ -112,11 +112,18 @@ public:
         return w;
     }
 
+    // Into the movie's own window, where there is one.
     void click(QPoint stage) const {
+        if (auto [window, holder] = movieWindow(m_widget); window)
+            return QTest::mouseClick(
+                window, Qt::LeftButton, {},
+                holder == m_widget ? toWidget(stage) : holder->mapFrom(m_widget, toWidget(stage)));
         QWidget* target = input();
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(m_widget, toWidget(stage)));
     }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
+        if (QQuickWindow* window = movieWindow(m_widget).first)
+            return QTest::keyClick(window, key, modifiers);
         QTest::keyClick(input(), key, modifiers);
     }
 

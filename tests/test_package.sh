@@ -35,7 +35,8 @@ program_version=$("$tree/usr/bin/quelmorin" --version)
 
 depends=$(field Depends)
 for needed in vlc vlc-l10n fonts-liberation2 fonts-urw-base35 libqt6widgets6 \
-    libqt6webenginewidgets6; do
+    qml6-module-qtwebengine qml6-module-qtquick qml6-module-qtqml-workerscript \
+    libqt6webenginequick6; do
     grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 # Nothing a build or the tests need.

@@ -13,7 +13,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
@@ -107,6 +109,7 @@ private slots:
     void engineComesUnseen();
     void keyboardWayInAndOut();
     void pageIsReplacedAfterVisits();
+    void memoryGivenBackWhenAway();
     void programWritesNothing();
     void usersV8FlagsKept();
     void leavingEndsAStuckMovie();
@@ -272,6 +275,31 @@ void TestQuizWindow::pageIsReplacedAfterVisits() {
     QTRY_VERIFY(movieHasKeys(quiz));
     key(XK_a);
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Blue), LoadMs);
+}
+
+// Away from the quiz for a while (three minutes; three seconds here), its page goes, and the
+// process that held it; the next visit is a cold one again, says so while it loads, and
+// plays as before.
+void TestQuizWindow::memoryGivenBackWhenAway() {
+    qputenv("QUELMORIN_QUIZ_RELEASE_MS", "3000");
+    const auto unset = qScopeGuard([] { qunsetenv("QUELMORIN_QUIZ_RELEASE_MS"); });
+    QuizHost* quiz = m_window->quizHost();
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
+    m_window->Form_Click();
+    QTRY_VERIFY(quiz->isHidden());
+    const QSet<qint64> before = engineProcesses();
+    QTest::qWait(1500);
+    QVERIFY2(engineProcesses() == before, "gone before its time");
+    QTRY_VERIFY_WITH_TIMEOUT(engineProcesses().size() < before.size(), LoadMs);
+    QVERIFY((engineProcesses() - before).isEmpty());
+
+    m_window->handler(u"Avaliacion_Click"_qs)();
+    auto* loading = quiz->findChild<QLabel*>(QStringLiteral("quizLoading"));
+    QVERIFY(loading && loading->isVisible());
+    QVERIFY2(loading->text().contains(u"O reprodutor ponse en marcha"),
+             qPrintable(loading->text()));
+    QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
 }
 
 // The program on its demo unit with a home of its own: the quiz is shown and plays,
