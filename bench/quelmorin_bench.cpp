@@ -10,9 +10,12 @@
 //  - the unit's description: reading and checking it as a start does, for the built-in unit
 //    written out as a folder with the demo's files beside it, which must stay within 5 ms.
 //
-//   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--away MS]
+//   quelmorin_bench [--pairs N] [--starts N] [--visits N] [--idle MS] [--away MS] [--cold]
 //                   [--reads N] [--no-screen] [--no-quiz] [--no-unit]
 //                   [--env NAME=VALUE]... [--program EXECUTABLE] [--unit DIR]
+//
+// --cold clicks on the evaluation button as soon as the window is shown (with --idle 0),
+// before the engine is readied: a cold first visit.
 //
 // --away is how long the quiz is left between visits (elsewhere in the window), 0 for a
 // visit straight after the last.
@@ -294,7 +297,7 @@ void printMemory(const char* when, const Memory& m) {
         when, m.programMb, m.engineMb, m.processes, m.idleCpu);
 }
 
-void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs) {
+void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs, bool cold) {
     QList<double> first, later;
     Memory atStart, afterOne, afterAll, inside;
     for (int s = 0; s < starts; ++s) {
@@ -304,8 +307,12 @@ void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs
             return;
         }
         QThread::msleep(idleMs);
-        atStart = memoryOf(run.pid());
-        atStart.idleCpu = idleCpu(run.pid(), 5000);
+        // A cold first visit comes before the window has been idle long enough to ready the
+        // engine: nothing is measured before it.
+        if (!cold) {
+            atStart = memoryOf(run.pid());
+            atStart.idleCpu = idleCpu(run.pid(), 5000);
+        }
         for (int v = 0; v < visits; ++v) {
             const double ms = visit(run);
             if (ms < 0) {
@@ -483,7 +490,8 @@ int main(int argc, char* argv[]) {
     std::printf("display %s, program %s\n", qPrintable(display.name()), BENCH_PROGRAM);
     if (!args.contains(u"--no-unit"_qs)) unitReading(program, reads, unitFolder);
     if (!args.contains(u"--no-screen"_qs)) firstScreen(program, pairs);
-    if (!args.contains(u"--no-quiz"_qs)) quiz(program, starts, visits, idleMs, awayMs);
+    if (!args.contains(u"--no-quiz"_qs))
+        quiz(program, starts, visits, idleMs, awayMs, args.contains(u"--cold"_qs));
     XCloseDisplay(x);
     return 0;
 }
