@@ -16,6 +16,13 @@ start_display() {
     export DISPLAY=":$number"
     openbox >/dev/null 2>&1 &
     x_pids+=($!)
+    # Up before the program, as a desktop session's is: a window shown before it is framed
+    # later without the state it asked for.
+    local tries=40
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        ((tries-- > 0)) || { echo "openbox did not start" >&2; return 1; }
+        sleep 0.5
+    done
 }
 
 stop_display() {
