@@ -122,12 +122,11 @@ void prepareEngine() {
     static bool done = false;
     if (done) return;
     done = true;
-    // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders, nor the
-    // page's compiled QML. The
-    // engine is in-process for graphics, so its flags and the driver's setting are read
-    // here, before it starts. The engine's own notes (its set-up, a GPU it will not use) are
-    // no news to a teacher in a terminal: only its fatal errors show, unless the user's own
-    // flags say otherwise.
+    // Nothing on disk: neither the engine's nor the graphics driver's compiled shaders, nor
+    // the page's compiled QML; all of it is read from the environment here, before the engine
+    // starts. The engine's own notes (its set-up, a GPU it will not use) are no news to a
+    // teacher in a terminal: only its fatal errors show, unless the user's own flags say
+    // otherwise.
     QByteArray user = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (user.trimmed().isEmpty()) user = "--log-level=3";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
