@@ -131,6 +131,18 @@ QString qualityName(const QString& quality) {
     return q.isEmpty() ? QStringLiteral("high") : q;
 }
 
+// Plain text over the whole quiz area, centred and wrapped, on a ground of its own.
+QLabel* areaLine(QWidget* area, const QString& name) {
+    auto* label = new QLabel(area);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setMargin(24);
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
 }  // namespace
 
 QuizHost::QuizHost(const QByteArray& persistedSettings, const QString& programDir,
@@ -156,13 +168,7 @@ QString QuizHost::message() const {
 
 void QuizHost::makeArea() {
     if (m_stack) return;
-    m_message = new QLabel(this);
-    m_message->setObjectName(QStringLiteral("quizMessage"));
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setMargin(24);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setAutoFillBackground(true);
+    m_message = areaLine(this, QStringLiteral("quizMessage"));
     QPalette palette = m_message->palette();
     palette.setColor(QPalette::Window, QColor(255, 255, 192));
     palette.setColor(QPalette::WindowText, Qt::black);
@@ -172,13 +178,7 @@ void QuizHost::makeArea() {
     m_stack->addWidget(m_message);
 
     // Over the area until the movie's first frame: the view beneath is blank until then.
-    m_loading = new QLabel(this);
-    m_loading->setObjectName(QStringLiteral("quizLoading"));
-    m_loading->setAlignment(Qt::AlignCenter);
-    m_loading->setWordWrap(true);
-    m_loading->setMargin(24);
-    m_loading->setTextFormat(Qt::PlainText);
-    m_loading->setAutoFillBackground(true);
+    m_loading = areaLine(this, QStringLiteral("quizLoading"));
     m_loading->hide();
 
     m_loadTimeout.setSingleShot(true);

@@ -70,7 +70,7 @@ if(QUELMORIN_PLATFORM STREQUAL "x11")
   find_package(X11 REQUIRED COMPONENTS Xtst)
   quelmorin_test(test_quiz_window SOURCES test_quiz_window.cpp
                  LIBS quelmorin_quiz quelmorin_app quelmorin_platform_recording
-                      quelmorin_x11_testing X11::Xtst)
+                      quelmorin_x11_testing X11::Xtst Qt6::Quick)
   set_target_properties(test_quiz_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${_player_dir})
   target_compile_definitions(test_quiz_window PRIVATE
     QUIZ_FIXTURES="${CMAKE_CURRENT_BINARY_DIR}/swf" QUELMORIN_PROGRAM="$<TARGET_FILE:quelmorin>")

@@ -105,26 +105,18 @@ public:
     QColor at(QPoint stage) const { return shownImage(m_widget).pixelColor(toWidget(stage)); }
     bool is(QPoint stage, const QColor& colour) const { return near(at(stage), colour); }
 
-    // The widget the web page takes its input through.
-    QWidget* input() const {
-        QWidget* w = m_widget;
-        while (w->focusProxy()) w = w->focusProxy();
-        return w;
-    }
-
-    // Into the movie's own window, where there is one.
+    // Into the movie's own window.
     void click(QPoint stage) const {
-        if (auto [window, holder] = movieWindow(m_widget); window)
-            return QTest::mouseClick(
-                window, Qt::LeftButton, {},
-                holder == m_widget ? toWidget(stage) : holder->mapFrom(m_widget, toWidget(stage)));
-        QWidget* target = input();
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(m_widget, toWidget(stage)));
+        const auto [window, holder] = movieWindow(m_widget);
+        QVERIFY(window);
+        QTest::mouseClick(
+            window, Qt::LeftButton, {},
+            holder == m_widget ? toWidget(stage) : holder->mapFrom(m_widget, toWidget(stage)));
     }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const {
-        if (QQuickWindow* window = movieWindow(m_widget).first)
-            return QTest::keyClick(window, key, modifiers);
-        QTest::keyClick(input(), key, modifiers);
+        QQuickWindow* window = movieWindow(m_widget).first;
+        QVERIFY(window);
+        QTest::keyClick(window, key, modifiers);
     }
 
     void save(const QString& name) const {

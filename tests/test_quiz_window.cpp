@@ -28,6 +28,7 @@
 #include "app/main_window.h"
 #include "platform/recording/recording_platform.h"
 #include "quiz/quiz_host.h"
+#include "shown_image.h"
 #include "test_x11_display.h"
 
 // After Qt, whose headers refuse names that Xlib defines as macros.
@@ -89,10 +90,7 @@ void click(QPoint global) {
 // The keys go to the movie: its view's window, inside the quiz, has them.
 bool movieHasKeys(QWidget* quiz) {
     QWindow* focus = QGuiApplication::focusWindow();
-    if (!focus || !focus->parent()) return false;
-    for (QWidget* child : quiz->findChildren<QWidget*>())
-        if (child->windowHandle() == focus->parent()) return true;
-    return false;
+    return focus && focus == movieWindow(quiz).first;
 }
 
 QString fixture(const QString& name) {
