@@ -154,9 +154,10 @@ qint64 pssKb(qint64 pid) {
 
 struct Memory {
     double programMb = 0;  // resident
-    double engineMb = 0;   // proportional, over the engine's processes
-    double idleCpu = 0;    // percent of a core, the program and its engine, over a while
-    int processes = 0;     // started by the program, the engine's among them
+    double programPssMb = 0;
+    double engineMb = 0;  // proportional, over the engine's processes
+    double idleCpu = 0;   // percent of a core, the program and its engine, over a while
+    int processes = 0;    // started by the program, the engine's among them
 };
 
 qint64 cpuTicks(qint64 pid) {
@@ -182,6 +183,7 @@ double idleCpu(qint64 pid, int ms) {
 Memory memoryOf(qint64 pid) {
     Memory m;
     m.programMb = statusKb(pid, "VmRSS:") / 1024.0;
+    m.programPssMb = pssKb(pid) / 1024.0;
     for (qint64 child : descendantProcesses(pid)) {
         m.engineMb += pssKb(child) / 1024.0;
         ++m.processes;
@@ -293,8 +295,8 @@ bool leave(Started& run) {
 void printMemory(const char* when, const Memory& m) {
     std::printf(
         "  %-26s program %6.1f MB resident, engine %6.1f MB proportional (%d processes), idle "
-        "%5.2f %% of a core\n",
-        when, m.programMb, m.engineMb, m.processes, m.idleCpu);
+        "%5.2f %% of a core; summed PSS %6.1f MB\n",
+        when, m.programMb, m.engineMb, m.processes, m.idleCpu, m.programPssMb + m.engineMb);
 }
 
 void quiz(const QString& program, int starts, int visits, int idleMs, int awayMs, bool cold) {

@@ -1,10 +1,14 @@
 #include "quiz/engine_flags.h"
 
 #include <QByteArrayList>
+#include <algorithm>
 
 namespace {
 
 const QByteArray JsFlags = QByteArrayLiteral("--js-flags=");
+// The other switches that hold lists, separated by commas, in the order they are given out.
+const QByteArrayList ListSwitches = {QByteArrayLiteral("--enable-features="),
+                                     QByteArrayLiteral("--disable-features=")};
 
 // Split as the engine splits its variable: at blanks, with double quotes keeping blanks in.
 QByteArrayList words(const QByteArray& line) {
@@ -38,19 +42,34 @@ void addV8Flags(const QByteArray& value, QByteArrayList* into) {
 
 QByteArray mergedEngineFlags(const QByteArray& user, const QByteArray& ours,
                              const QByteArray& ourJsFlags) {
-    QByteArrayList out, ourV8, userV8;
-    addV8Flags(ourJsFlags, &ourV8);
-    const auto take = [&](const QByteArray& line, QByteArrayList* v8) {
+    // A command line's plain words, and the items of each list switch, V8's flags last.
+    struct Parts {
+        QByteArrayList words;
+        QList<QByteArrayList> lists = QList<QByteArrayList>(ListSwitches.size() + 1);
+    };
+    const auto split = [](const QByteArray& line, Parts* parts) {
         for (const QByteArray& word : words(line)) {
-            if (word.startsWith(JsFlags))
-                addV8Flags(word.mid(JsFlags.size()), v8);
-            else
-                out << (word.contains(' ') ? '"' + word + '"' : word);
+            const auto list = std::find_if(ListSwitches.begin(), ListSwitches.end(),
+                                           [&](const QByteArray& s) { return word.startsWith(s); });
+            if (word.startsWith(JsFlags)) {
+                addV8Flags(word.mid(JsFlags.size()), &parts->lists.last());
+            } else if (list != ListSwitches.end()) {
+                for (const QByteArray& item : word.mid(list->size()).split(','))
+                    if (!item.trimmed().isEmpty())
+                        parts->lists[list - ListSwitches.begin()] << item.trimmed();
+            } else {
+                parts->words << (word.contains(' ') ? '"' + word + '"' : word);
+            }
         }
     };
-    take(user, &userV8);
-    take(ours, &ourV8);
-    const QByteArrayList v8 = ourV8 + userV8;
-    if (!v8.isEmpty()) out << JsFlags + v8.join(',');
+    Parts theirs, mine;
+    split(user, &theirs);
+    addV8Flags(ourJsFlags, &mine.lists.last());
+    split(ours, &mine);
+    QByteArrayList out = theirs.words + mine.words;
+    const QByteArrayList names = ListSwitches + QByteArrayList{JsFlags};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (const QByteArrayList items = mine.lists[i] + theirs.lists[i]; !items.isEmpty())
+            out << names[i] + items.join(',');
     return out.join(' ');
 }

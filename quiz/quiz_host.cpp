@@ -43,7 +43,8 @@ constexpr int FirstFrameMs = 10000;
 constexpr int ColdStartMs = 20000;
 
 // The engine is readied ahead only where it leaves this much memory free (MemAvailable, in
-// MB): it holds some 150-250 MB from then on, which a 2 GB school computer cannot spare.
+// MB): it holds some 60 MB from then on, and a visit some 120 MB more, which a 2 GB school
+// computer with a browser open cannot always spare.
 constexpr qint64 WarmUpMinAvailableMb = 1536;
 
 qint64 availableMemoryMb() {
@@ -284,7 +285,7 @@ void QuizHost::prepare() {
     if (!m_settings.movie().endsWith(u".swf"_qs, Qt::CaseInsensitive)) return;
     if (availableMemoryMb() < WarmUpMinAvailableMb || !playerInstalled()) return;
     makeArea();
-    if (loadView()) m_view->prepare();
+    loadView();
 }
 
 // Every showing starts the quiz afresh, so nothing plays while it is hidden. A minimised
@@ -302,7 +303,8 @@ void QuizHost::hideEvent(QHideEvent* event) {
 }
 
 // The engine, loaded after the application is made, notes that it would rather have been
-// set up before; it copes, and its notes on every first visit would only be noise.
+// set up before, and that it has no OpenGL, as it is told; it copes, and its notes on every
+// first visit would only be noise.
 static QtMessageHandler previousHandler = nullptr;
 static void quietEngineNotes(QtMsgType type, const QMessageLogContext& context,
                              const QString& text) {
@@ -310,6 +312,9 @@ static void quietEngineNotes(QtMsgType type, const QMessageLogContext& context,
         QStringLiteral("Qt WebEngine seems to be initialized from a plugin"),
         QStringLiteral("QtWebEngineQuick::initialize() called with QCoreApplication"),
         QStringLiteral("Attribute Qt::AA_ShareOpenGLContexts must be set before"),
+        // It is told to draw without OpenGL, and does.
+        QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context"),
+        QStringLiteral("No suitable graphics backend found"),
         // The engine's QML types, registered as it loads: notes for their authors.
         QStringLiteral("QWebEngineCertificateError is neither a QObject"),
         QStringLiteral("QWebEngineFullScreenRequest is neither a QObject"),
@@ -349,11 +354,14 @@ bool QuizHost::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool QuizHost::loadView() {
-    previousHandler = qInstallMessageHandler(quietEngineNotes);
+    // For the rest of the run: the engine also has its say a moment after it is made.
+    [[maybe_unused]] static const bool quiet = [] {
+        previousHandler = qInstallMessageHandler(quietEngineNotes);
+        return true;
+    }();
     QLibrary module(besideProgram(ViewModule + m_moduleSuffix));
     const auto create = reinterpret_cast<CreateQuizView>(module.resolve(CreateQuizViewSymbol));
     if (create) m_view.reset(create(this, besideProgram(PlayerFolder)));
-    qInstallMessageHandler(previousHandler);
     if (!create) {
         fail(QStringLiteral("Non se puido cargar o reprodutor do cuestionario: %1.")
                  .arg(module.errorString()));

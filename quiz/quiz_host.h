@@ -49,8 +49,9 @@ public:
     bool hasKeyboard() const;
     void takeKeyboard();
 
-    // Loads the web engine and the emulator ahead of the first visit, unseen, and leaves
-    // the window as it is. Does nothing once there is a view or a message.
+    // Starts the web engine ahead of the first visit, unseen, and leaves the window as it
+    // is; the page with the emulator loads at the first visit. Does nothing once there is a
+    // view or a message.
     void prepare();
 
     State state() const { return m_state; }

@@ -22,10 +22,6 @@ public:
     // is inside it are no widgets.
     virtual bool receives(const QObject* target) const = 0;
 
-    // Loads the page and the emulator's code without a movie and without the widget, so
-    // that a later play() is quick and the window is left as it is. Harmless at any time.
-    virtual void prepare() = 0;
-
     // Plays the movie from its first frame, with the emulator's options as a JSON object,
     // on a ground of `background` until the movie paints. `movie` is the file's content as
     // the host read and checked it: the view never reads the file itself. Each call is a
@@ -44,8 +40,9 @@ public:
     // Stops the movie where it is while something covers it, and lets it go on from there.
     virtual void setPaused(bool paused) = 0;
     // The engine and the emulator are loaded: a play() now shows the movie at once. Not so
-    // before the first play or prepare(), nor once the view has given its memory back after
-    // the quiz was away for a while.
+    // before the first play, nor once the view has given its memory back after the quiz was
+    // away for a while: the engine is up as soon as the view is made, but the page with the
+    // emulator comes with the first movie.
     virtual bool ready() const = 0;
 
     // The movie has been read and runs.

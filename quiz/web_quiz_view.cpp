@@ -64,11 +64,19 @@ const QByteArray EngineFlags = QByteArrayLiteral(
 
 // Collection on demand, so that a stopped movie gives its memory back. The emulator's
 // WebAssembly compiled by the baseline compiler only, and each function when first called:
-// the page's process holds some 130 MB instead of 220-270, at no visible cost in speed.
-const QByteArray V8Flags = QByteArrayLiteral("--expose-gc,--wasm-lazy-compilation,--liftoff-only");
+// the page's process holds some 130 MB instead of 220-270, at no visible cost in speed. A
+// heap kept small, which the emulator's scripts, a few calls a frame, do not feel: some
+// 20 MB less in a quiz.
+const QByteArray V8Flags =
+    QByteArrayLiteral("--expose-gc,--wasm-lazy-compilation,--liftoff-only,--optimize-for-size");
 
-// One page, one process: a page replaced never leaves a second one behind.
-const QByteArray OneRenderer = QByteArrayLiteral(" --renderer-process-limit=1");
+// As few processes as the page needs, each of which costs 15-20 MB before it does anything:
+// one page, one process, so that a page replaced never leaves a second one behind; the sound
+// output in our own process; and no second, unsandboxed, process-maker kept for helpers that
+// nothing here starts.
+const QByteArray FewProcesses = QByteArrayLiteral(
+    " --renderer-process-limit=1 --disable-features=AudioServiceOutOfProcess"
+    " --no-unsandboxed-zygote");
 
 // And the page, with each of its frames, loses every peer connection interface before any
 // script of its own runs, for good.
@@ -130,9 +138,14 @@ void prepareEngine() {
     QByteArray user = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (user.trimmed().isEmpty()) user = "--log-level=3";
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
-            mergedEngineFlags(user, "--disable-gpu-shader-disk-cache" + EngineFlags + OneRenderer,
+            mergedEngineFlags(user, "--disable-gpu-shader-disk-cache" + EngineFlags + FewProcesses,
                               V8Flags));
     qputenv("QML_DISABLE_DISK_CACHE", "1");
+    // No OpenGL at all: the driver and its compiler would take some 30 MB of the program's
+    // memory for nothing, as everything here is drawn by the processor. The toolkit reads
+    // this at its first use of OpenGL, which is the engine's, unless the user says otherwise.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     qputenv("MESA_SHADER_CACHE_DISABLE", "true");
     qputenv("MESA_GLSL_CACHE_DISABLE", "true");
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
@@ -273,7 +286,6 @@ public:
     ~WebQuizView() override;
 
     QWidget* widget() override;
-    void prepare() override;
     void play(const QByteArray& movie, const QString& optionsJson,
               const QColor& background) override;
     void stop() override;
@@ -371,7 +383,10 @@ WebQuizView::WebQuizView(QWidget* parent, const QString& playerDir) : m_parent(p
     QObject::connect(m_window, &QWindow::visibleChanged, m_profile, [this](bool visible) {
         if (!visible) rest();
     });
-    makePage();
+    // No page until a movie is wanted: a page has a process of its own, with the emulator
+    // some 100 MB, which a pupil who never opens the evaluation would pay for nothing.
+    // The engine itself is up from here on.
+
     // The engine takes a focus given while the view's window had none for no focus at all:
     // given again once the window has it, the page has the keys.
     QObject::connect(qApp, &QGuiApplication::focusWindowChanged, m_profile, [this](QWindow* now) {
@@ -560,12 +575,6 @@ void WebQuizView::loadPage() {
     m_pageLoading = true;
     if (!m_page) makePage();
     m_page->setProperty("url", PageUrl);
-}
-
-void WebQuizView::prepare() {
-    if (m_pageReady || m_wanted) return;
-    m_preparing = true;
-    loadPage();
 }
 
 void WebQuizView::play(const QByteArray& movie, const QString& optionsJson,

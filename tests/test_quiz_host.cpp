@@ -304,32 +304,46 @@ void TestQuizHost::visibilityFollowsHandlers() {
     QVERIFY(!webEngineLoaded());
 }
 
-// The engine heeds only its last --js-flags: the user's V8 flags and ours go in one.
+// The engine heeds only the last of a switch: the user's V8 flags and features and ours go in one.
 void TestQuizHost::engineFlags_data() {
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("none of the user's")
-        << QByteArray() << QByteArray("--no-a --js-flags=--x,--expose-gc");
+        << QByteArray() << QByteArray("--no-a --disable-features=F --js-flags=--x,--expose-gc");
     QTest::newRow("the user's V8 flag kept")
         << QByteArray("--js-flags=--jitless")
-        << QByteArray("--no-a --js-flags=--x,--expose-gc,--jitless");
+        << QByteArray("--no-a --disable-features=F --js-flags=--x,--expose-gc,--jitless");
     QTest::newRow("quoted, with blanks")
         << QByteArray("--js-flags=\"--jitless  --max-lazy\" --b")
-        << QByteArray("--b --no-a --js-flags=--x,--expose-gc,--jitless,--max-lazy");
+        << QByteArray(
+               "--b --no-a --disable-features=F --js-flags=--x,--expose-gc,--jitless,--max-lazy");
     QTest::newRow("given twice, both kept")
         << QByteArray("--js-flags=--jitless --log-level=0 --js-flags=--no-opt,--y")
-        << QByteArray("--log-level=0 --no-a --js-flags=--x,--expose-gc,--jitless,--no-opt,--y");
+        << QByteArray(
+               "--log-level=0 --no-a --disable-features=F "
+               "--js-flags=--x,--expose-gc,--jitless,--no-opt,--y");
     QTest::newRow("other words as they were, blanks quoted")
         << QByteArray(" --user-agent=\"a b\"\t--c ")
-        << QByteArray("\"--user-agent=a b\" --c --no-a --js-flags=--x,--expose-gc");
+        << QByteArray(
+               "\"--user-agent=a b\" --c --no-a --disable-features=F --js-flags=--x,--expose-gc");
     QTest::newRow("empty V8 flags")
-        << QByteArray("--js-flags=") << QByteArray("--no-a --js-flags=--x,--expose-gc");
+        << QByteArray("--js-flags=")
+        << QByteArray("--no-a --disable-features=F --js-flags=--x,--expose-gc");
+    QTest::newRow("features of the user's beside ours")
+        << QByteArray("--disable-features=Z,Y --enable-features=E")
+        << QByteArray(
+               "--no-a --enable-features=E --disable-features=F,Z,Y "
+               "--js-flags=--x,--expose-gc");
+    QTest::newRow("features given twice, empty items dropped")
+        << QByteArray("--disable-features=Z, --c --disable-features=")
+        << QByteArray("--c --no-a --disable-features=F,Z --js-flags=--x,--expose-gc");
 }
 
 void TestQuizHost::engineFlags() {
     QFETCH(QByteArray, user);
     QFETCH(QByteArray, expected);
-    QCOMPARE(mergedEngineFlags(user, "--no-a --js-flags=--expose-gc", "--x"), expected);
+    QCOMPARE(mergedEngineFlags(user, "--no-a --disable-features=F --js-flags=--expose-gc", "--x"),
+             expected);
 }
 
 QTEST_MAIN(TestQuizHost)

@@ -61,6 +61,20 @@ QSet<qint64> engineProcesses() {
     return QSet<qint64>(below.begin(), below.end());
 }
 
+// The graphics driver's parts mapped into this process: none, as everything is drawn by the
+// processor.
+QStringList glDriverMapped() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) return {QStringLiteral("(no /proc/self/maps)")};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n'))
+        for (const char* part : {"_dri.so", "libLLVM", "libGLX_mesa", "libEGL_mesa"})
+            if (line.contains(part))
+                found << QString::fromLatin1(line.mid(line.lastIndexOf(' ') + 1));
+    found.removeDuplicates();
+    return found;
+}
+
 // What the screen shows at a point of the window, as the user sees it.
 QColor onScreen(QWidget* window, QPoint at) {
     const QPoint global = window->mapToGlobal(at);
@@ -140,7 +154,8 @@ void TestQuizWindow::cleanup() {
     m_window.reset();
 }
 
-// The engine loads ahead, unseen, and leaves the window alone, through the first visit and
+// The engine loads ahead, unseen, without a page (whose process comes with the first visit)
+// and without the graphics driver, and leaves the window alone, through the first visit and
 // the next: the same native window all along, so whatever follows the window by its id (a
 // screen recorder, a window rule) keeps it. Watched from another connection all along, the
 // first section button never leaves the screen; and at no moment does a screen reader find a
@@ -186,9 +201,13 @@ void TestQuizWindow::engineComesUnseen() {
     QTest::qWait(3000);
     QCOMPARE(m_window->winId(), before);
     QVERIFY(!m_window->quizHost()->isVisible());
+    const QSet<qint64> readied = engineProcesses();
+    QVERIFY(!readied.isEmpty());
 
     m_window->handler(u"Avaliacion_Click"_qs)();
     QTRY_VERIFY_WITH_TIMEOUT(near(quizColour(), Red), FirstLoadMs);
+    QVERIFY(!(engineProcesses() - readied).isEmpty());
+    QVERIFY2(glDriverMapped().isEmpty(), qPrintable(glDriverMapped().join(u", ")));
     QTest::qWait(1000);
     m_window->handler(u"Introduccion_Click"_qs)();
     QTRY_VERIFY(!m_window->quizHost()->isVisible());
