@@ -35,9 +35,12 @@
 })();
 
 window.RufflePlayer = window.RufflePlayer || {};
+// Drawn on a plain canvas: the engine draws without a graphics chip, so the emulator's
+// attempts at WebGL first only fail, at some 90 ms of every first visit.
 window.RufflePlayer.config = {
     publicPath: new URL("ruffle/", location.href).href,
     polyfills: false,
+    preferredRenderer: "canvas",
 };
 
 const quiz = (() => {
@@ -126,7 +129,7 @@ const quiz = (() => {
             let frames = 0;
             const shown = () => {
                 if (failed || player !== current) return;
-                if (++frames < 3 || performance.now() - since < 100) requestAnimationFrame(shown);
+                if (++frames < 3 || performance.now() - since < 40) requestAnimationFrame(shown);
                 else report(attempt, "playing");
             };
             requestAnimationFrame(shown);
