@@ -187,7 +187,7 @@ public:
         QByteArray type;
         if (job->requestMethod() != "GET" || url.host() != PageUrl.host()) {
             // nothing here
-        } else if (path == u"/player.html" || path == u"/player.js") {
+        } else if (path == u"/player.html" || path == u"/player.js" || path == u"/frames.js") {
             device = new QFile(u":/quiz"_qs + path, job);
             type = contentType(path);
             if (!device->open(QIODevice::ReadOnly)) device = nullptr;

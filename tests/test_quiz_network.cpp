@@ -3,12 +3,15 @@
 // nothing arrives. Peer connections go past the page's content policy and request filter,
 // so they have walls of their own: the interfaces are gone from the page, and the engine
 // sends nothing for them where they are still to be had (a frame the page makes, and a
-// script world apart, which only this test reaches).
+// script world apart, which only this test reaches). The same page code also counts what
+// the page draws: a still movie is drawn once, not at every frame.
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QJSEngine>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkDatagram>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -42,6 +45,7 @@ class TestQuizNetwork : public QObject {
 private slots:
     void initTestCase();
     void pageReachesNoHost();
+    void stillMovieDrawnOnce();
 
 private:
     QVariant runInPage(const QString& script, quint32 world);
@@ -186,6 +190,18 @@ void TestQuizNetwork::pageReachesNoHost() {
     QTest::qWait(ListenMs);
     QCOMPARE(m_connections, 0);
     QCOMPARE(m_datagrams, 0);
+}
+
+void TestQuizNetwork::stillMovieDrawnOnce() {
+    const auto counts = [this] {
+        return runInPage(u"JSON.stringify(quizFrames)"_qs, QWebEngineScript::MainWorld).toString();
+    };
+    QTest::qWait(1000);
+    const QString before = counts();
+    QTRY_VERIFY_WITH_TIMEOUT(counts() != before, 10000);  // the movie's frames go on
+    const QJsonObject frames = QJsonDocument::fromJson(counts().toUtf8()).object();
+    QVERIFY2(frames.value(u"skipped").toInt() >= 5, qPrintable(counts()));
+    QVERIFY2(frames.value(u"drawn").toInt() <= 3, qPrintable(counts()));
 }
 
 QTEST_MAIN(TestQuizNetwork)
