@@ -532,20 +532,31 @@ bool MainWindow::mayLeaveQuiz() {
 }
 
 void MainWindow::showBox(MessageIcon icon, const QString& title, const QString& text) {
+    const bool quizHadKeys = Preguntas->isVisible() && Preguntas->hasKeyboard();
     ++m_boxesShown;
     pauseQuizWhileCovered();
     m_platform.showMessage(this, icon, title, text);
     --m_boxesShown;
     pauseQuizWhileCovered();
+    keysBackToQuiz(quizHadKeys);
 }
 
 bool MainWindow::askBox(const QString& title, const QString& text) {
+    const bool quizHadKeys = Preguntas->isVisible() && Preguntas->hasKeyboard();
     ++m_boxesShown;
     pauseQuizWhileCovered();
     const bool yes = m_platform.askYesNo(this, title, text);
     --m_boxesShown;
     pauseQuizWhileCovered();
+    keysBackToQuiz(quizHadKeys);
     return yes;
+}
+
+// A box gives the keys back to the window's own widgets, never to the movie's window inside
+// it: a pupil who answered "no" to leaving goes on by the keyboard, as before the box.
+void MainWindow::keysBackToQuiz(bool quizHadThem) {
+    if (quizHadThem && Preguntas->isVisible() && !Preguntas->hasKeyboard())
+        Preguntas->takeKeyboard();
 }
 
 // No time runs out for a pupil who cannot see the question.

@@ -107,6 +107,11 @@ const quiz = (() => {
         player = window.RufflePlayer.newest().createPlayer();
         player.id = "player";
         const current = player;
+        // Paused under a box, the movie stays as it was: the player's own play button laid
+        // over the question would only draw a pupil's click behind the box.
+        const noPlayButton = document.createElement("style");
+        noPlayButton.textContent = "#play-button { display: none !important; }";
+        current.shadowRoot.appendChild(noPlayButton);
         let failed = false;
         const fail = (why) => {
             if (failed) return;

@@ -37,8 +37,8 @@ const QString ViewModule = QStringLiteral("quelmorin-quiz");
 const QString PlayerFolder = QStringLiteral("ruffle");
 
 // A movie shows its first frame within this, or the quiz area says it did not; an engine
-// still starting then, which loads and compiles the emulator first (about two seconds here,
-// far more on a busy machine), has the extra time once.
+// still starting then, whose page has not loaded yet (well under a second here, far more on
+// a busy machine), has the extra time once.
 constexpr int FirstFrameMs = 10000;
 constexpr int ColdStartMs = 20000;
 
@@ -184,7 +184,7 @@ void QuizHost::makeArea() {
 
     m_loadTimeout.setSingleShot(true);
     connect(&m_loadTimeout, &QTimer::timeout, this, [this] {
-        if (m_view && !m_view->ready() && !std::exchange(m_coldWait, true))
+        if (m_view && !m_view->pageLoaded() && !std::exchange(m_coldWait, true))
             return m_loadTimeout.start(ColdStartMs);
         fail(QStringLiteral("O cuestionario «%1» non se mostrou: a película non debuxou nada en "
                             "%2 segundos.")

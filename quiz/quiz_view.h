@@ -44,6 +44,10 @@ public:
     // away for a while: the engine is up as soon as the view is made, but the page with the
     // emulator comes with the first movie.
     virtual bool ready() const = 0;
+    // The page the emulator runs in has loaded: from here on the time is the emulator's and
+    // the movie's. A movie stuck in a script of its own can keep the page from saying that
+    // the emulator runs, never this.
+    virtual bool pageLoaded() const = 0;
 
     // The movie has been read and runs.
     std::function<void()> playing;

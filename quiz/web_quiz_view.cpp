@@ -292,6 +292,7 @@ public:
     void focusMovie() override;
     void setPaused(bool paused) override;
     bool ready() const override { return m_pageReady && m_warm; }
+    bool pageLoaded() const override { return m_pageReady; }
     bool receives(const QObject* target) const override;
 
 private:

@@ -324,6 +324,10 @@ void TestDemoQuiz::unansweredFails() {
         return n;
     };
     QTest::qWait(500);  // the pause reaches the page
+    // Held as it was: the player's own play button is not laid over the question.
+    const QColor underButton = s.at(QPoint(170, 296));
+    QVERIFY2(underButton.red() < 200 || underButton.green() > 170 || underButton.blue() > 170,
+             qPrintable(underButton.name()));
     const int held = wrongCells();
     QTest::qWait(2000);  // some five questions' time
     QCOMPARE(wrongCells(), held);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
@@ -253,13 +254,27 @@ void TestQuizWindow::keyboardWayInAndOut() {
     key(XK_F6);
     QTRY_VERIFY(movieHasKeys(quiz));
 
+    // Escape, and "no" in a box that takes the keys while it is up, as the system's own
+    // does: the keys are back in the movie.
+    m_platform.yesNoAnswer = false;
+    m_platform.whileBoxShown = [] {
+        QMessageBox box(QMessageBox::Question, u"?"_qs, u"?"_qs, QMessageBox::No);
+        QTimer::singleShot(300, &box, &QDialog::reject);
+        box.exec();
+    };
+    const qsizetype asked = m_platform.questions.size();
+    key(XK_Escape);
+    QTRY_COMPARE(m_platform.questions.size(), asked + 1);
+    m_platform.whileBoxShown = nullptr;
+    QVERIFY(quiz->isVisible());
+    QTRY_VERIFY(movieHasKeys(quiz));
+
     // Escape from inside the movie, touched by now: asked first, then the photo view, the
     // focus on the first section.
     m_platform.yesNoAnswer = true;
-    const qsizetype asked = m_platform.questions.size();
     key(XK_Escape);
     QTRY_VERIFY(quiz->isHidden());
-    QCOMPARE(m_platform.questions.size(), asked + 1);
+    QCOMPARE(m_platform.questions.size(), asked + 2);
     QVERIFY(m_window->findChild<QWidget*>(QStringLiteral("Imaxe"))->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), button("Introduccion"));
 

@@ -94,6 +94,11 @@ int main(int argc, char** argv) {
     const Atom ping = XInternAtom(d, "_QUELMORIN_TEST_PING", False);
     const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
 
+    // The owner first: a window found by its name, even before it is shown, already says
+    // whose it is.
+    const long pid = getpid();
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
     if (wmName) {
         const std::string latin1 = latin1FromUtf8(wmName);
         XChangeProperty(d, w, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
@@ -102,9 +107,6 @@ int main(int argc, char** argv) {
     if (netName)
         XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(netName), int(std::strlen(netName)));
-    const long pid = getpid();
-    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&pid), 1);
     if (acceptsDelete) {
         Atom list[] = {deleteWindow};
         XSetWMProtocols(d, w, list, 1);
