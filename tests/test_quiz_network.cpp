@@ -27,6 +27,7 @@
 #include "app/control_table.h"
 #include "platform/platform.h"
 #include "quiz/quiz_host.h"
+#include "shown_image.h"
 
 // Where the page's answer comes back to.
 class Answer : public QObject {
@@ -147,13 +148,12 @@ void TestQuizNetwork::listen() {
 }
 
 QVariant TestQuizNetwork::runInPage(const QString& script, quint32 world) {
+    QQuickWindow* window = movieWindow(m_host.get()).first;
     QQuickItem* page = nullptr;
-    for (QWindow* window : QGuiApplication::allWindows())
-        if (auto* quick = qobject_cast<QQuickWindow*>(window))
-            for (QQuickItem* item : quick->contentItem()->childItems())
-                if (item->isVisible() &&
-                    item->metaObject()->indexOfMethod("runJavaScript(QString,uint,QJSValue)") >= 0)
-                    page = item;
+    for (QQuickItem* item : window ? window->contentItem()->childItems() : QList<QQuickItem*>())
+        if (item->isVisible() &&
+            item->metaObject()->indexOfMethod("runJavaScript(QString,uint,QJSValue)") >= 0)
+            page = item;
     if (!page) return QStringLiteral("no view");
     QJSEngine* engine = qjsEngine(page);
     Answer answer;
