@@ -25,6 +25,7 @@ const quizFrames = (() => {
 
     // A path or a gradient is known by how it was made, as the emulator makes some of them
     // afresh at every frame: the same steps, the same shape.
+    const NativePath = Path2D;
     const recipes = new WeakMap();
     const recipeOf = (value) => recipes.get(value) || "?" + Math.random();
     const step = (name, args) =>
@@ -33,7 +34,6 @@ const quizFrames = (() => {
                                         ? Array.from(a.toFloat64Array()).join(",")
                                         : typeof a === "object" ? "?" + Math.random()
                                         : String(a))).join(",") + ")";
-    const NativePath = Path2D;
     window.Path2D = function Path2D(...args) {
         const path = new NativePath(...args);
         recipes.set(path, step("new", args));
@@ -129,11 +129,12 @@ const quizFrames = (() => {
         const calls = f.calls;
         f.queued = false;
         f.calls = [];
+        const last = f.last;
         const unchanged =
-            f.sure && f.last && beginsClean(calls, context.canvas) && calls.length === f.last.length &&
-            calls.every((c, i) => c.name === f.last[i].name &&
-                                  c.keys.length === f.last[i].keys.length &&
-                                  c.keys.every((k, j) => same(k, f.last[i].keys[j])));
+            f.sure && last && calls.length === last.length && beginsClean(calls, context.canvas) &&
+            calls.every((c, i) => c.name === last[i].name &&
+                                  c.keys.length === last[i].keys.length &&
+                                  c.keys.every((k, j) => same(k, last[i].keys[j])));
         if (unchanged) {
             counts.skipped++;
             return;
