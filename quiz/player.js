@@ -125,17 +125,21 @@ const quiz = (() => {
             if (current.shadowRoot.querySelector("#panic")) fail("the player stopped");
         });
         watcher.observe(current.shadowRoot, {childList: true, subtree: true});
-        // Told once the first frame is on screen: the emulator runs and draws it on the page's
-        // next animation frames after reading the movie, whatever the movie's frame rate,
-        // and a movie stuck in a script of its own holds those frames up.
+        // Told once the first frame is on screen: the emulator has drawn a frame since it read
+        // the movie, and the page has shown two animation frames since. A movie stuck in its
+        // first frame's script draws nothing and holds the animation frames up; how soon
+        // that script starts is the emulator's affair, so no delay can stand in for it. Should
+        // a running movie draw nothing we count, a second of animation frames says it runs.
         current.addEventListener("loadedmetadata", () => {
             if (document.activeElement === document.body) current.focus({preventScroll: true});
             const since = performance.now();
-            let frames = 0;
+            const before = quizFrames.drawn + quizFrames.skipped;
+            let after = 0;
             const shown = () => {
                 if (failed || player !== current) return;
-                if (++frames < 3 || performance.now() - since < 40) requestAnimationFrame(shown);
-                else report(attempt, "playing");
+                if (quizFrames.drawn + quizFrames.skipped > before) after++;
+                if (after >= 2 || performance.now() - since >= 1000) report(attempt, "playing");
+                else requestAnimationFrame(shown);
             };
             requestAnimationFrame(shown);
         }, {once: true});
