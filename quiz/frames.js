@@ -6,8 +6,57 @@
 // what the computer does. Only canvases on the page are watched, and a frame is let through
 // whenever something in it could differ unseen: a picture, a pattern, a colour filter, a
 // value read back while drawing, a canvas resized.
+//
+// Comparing is cheap next to what the emulator does to make a frame, and it still makes one
+// for every frame of the movie. So once a dozen frames in a row have been the same, the
+// emulator is woken about ten times a second rather than at every frame of the screen: it
+// runs the frames due meanwhile at once, the movie's clock unchanged, and makes one picture.
+// Any key, click or movement of the pointer, a window resized, and any frame that differs
+// bring it back to every frame at once.
 const quizFrames = (() => {
     const counts = {drawn: 0, skipped: 0};
+    const StillFrames = 12;
+    const StillMs = 100;
+    let sameInARow = 0;
+
+    const request = window.requestAnimationFrame.bind(window);
+    const cancel = window.cancelAnimationFrame.bind(window);
+    // Requests held back on a still screen, by ids of our own: negative, so never the
+    // engine's.
+    const held = new Map();
+    let lastHeld = 0;
+    const release = (id, entry) => {
+        clearTimeout(entry.timer);
+        entry.timer = 0;
+        entry.id = request((time) => {
+            held.delete(id);
+            entry.callback(time);
+        });
+    };
+    window.requestAnimationFrame = (callback) => {
+        if (sameInARow < StillFrames) return request(callback);
+        const id = --lastHeld;
+        const entry = {callback, timer: 0, id: 0};
+        entry.timer = setTimeout(() => release(id, entry), StillMs);
+        held.set(id, entry);
+        return id;
+    };
+    window.cancelAnimationFrame = (id) => {
+        const entry = held.get(id);
+        if (!entry) return cancel(id);
+        clearTimeout(entry.timer);
+        if (entry.id) cancel(entry.id);
+        held.delete(id);
+    };
+    const wake = () => {
+        sameInARow = 0;
+        for (const [id, entry] of held)
+            if (entry.timer) release(id, entry);
+    };
+    for (const type of ["keydown", "keyup", "pointerdown", "pointerup", "pointermove", "wheel",
+                        "resize"])
+        window.addEventListener(type, wake, {capture: true, passive: true});
+    Object.defineProperty(counts, "wake", {value: wake});
     const Context = CanvasRenderingContext2D.prototype;
     // Calls that only change the picture or the drawing state, in order.
     const drawing = new Set([
@@ -137,12 +186,14 @@ const quizFrames = (() => {
                                   c.keys.every((k, j) => same(k, last[i].keys[j])));
         if (unchanged) {
             counts.skipped++;
+            sameInARow++;
             return;
         }
         run(context, calls);
         f.last = f.sure ? calls : null;
         f.sure = true;
         counts.drawn++;
+        wake();
     };
     const watched = (context) => context.canvas instanceof HTMLCanvasElement &&
                               context.canvas.isConnected;

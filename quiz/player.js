@@ -102,6 +102,7 @@ const quiz = (() => {
     // A fresh player every time: the quiz starts from its first frame on every visit.
     function play(attempt, url, options) {
         stop();
+        quizFrames.wake();
         if (warmUp) warmUp.remove();
         warmUp = null;
         player = window.RufflePlayer.newest().createPlayer();

@@ -4,7 +4,8 @@
 // so they have walls of their own: the interfaces are gone from the page, and the engine
 // sends nothing for them where they are still to be had (a frame the page makes, and a
 // script world apart, which only this test reaches). The same page code also counts what
-// the page draws: a still movie is drawn once, not at every frame.
+// the page draws: a still movie is drawn once, not at every frame, and the page is woken
+// seldom while it stays still.
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,7 @@ private slots:
     void initTestCase();
     void pageReachesNoHost();
     void stillMovieDrawnOnce();
+    void stillMovieWokenSeldom();
 
 private:
     QVariant runInPage(const QString& script, quint32 world);
@@ -202,6 +204,37 @@ void TestQuizNetwork::stillMovieDrawnOnce() {
     const QJsonObject frames = QJsonDocument::fromJson(counts().toUtf8()).object();
     QVERIFY2(frames.value(u"skipped").toInt() >= 5, qPrintable(counts()));
     QVERIFY2(frames.value(u"drawn").toInt() <= 3, qPrintable(counts()));
+}
+
+// The page's animation frames over two seconds, as the emulator is given them: on a still
+// movie about ten a second; while the pointer moves, one at every frame of the screen.
+void TestQuizNetwork::stillMovieWokenSeldom() {
+    const auto framesIn2s = [this](bool moving) {
+        const QString start =
+            uR"((() => {
+            window.woken = 0;
+            const round = window.round = (window.round || 0) + 1;
+            const count = () => {
+                if (window.round !== round) return;
+                window.woken++;
+                requestAnimationFrame(count);
+            };
+            requestAnimationFrame(count);
+            window.mover = %1 ? setInterval(
+                () => window.dispatchEvent(new PointerEvent("pointermove")), 50) : 0;
+            return "counting";
+        })())"_qs;
+        if (runInPage(start.arg(moving), QWebEngineScript::MainWorld) != u"counting"_qs) return -1;
+        QTest::qWait(2000);
+        return runInPage(u"window.round++; clearInterval(window.mover); window.woken"_qs,
+                         QWebEngineScript::MainWorld)
+            .toInt();
+    };
+    QTest::qWait(2000);  // a dozen frames alike
+    const int still = framesIn2s(false);
+    const int moving = framesIn2s(true);
+    QVERIFY2(still > 0 && still <= 30, qPrintable(QString::number(still)));
+    QVERIFY2(moving >= 2 * still, qPrintable(u"%1 against %2"_qs.arg(moving).arg(still)));
 }
 
 QTEST_MAIN(TestQuizNetwork)
