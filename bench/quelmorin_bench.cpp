@@ -31,6 +31,7 @@
 // it is red for two seconds from its first frame, then blue, so that a fresh start
 // shows apart from what a former visit left.
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -459,20 +460,48 @@ int main(int argc, char* argv[]) {
     arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
     int count = int(arguments.size());
     QGuiApplication app(count, arguments.data());
-    const QStringList args = app.arguments();
-    auto option = [&](const char* name, int fallback) {
-        const qsizetype i = args.indexOf(QLatin1String(name));
-        return i > 0 && i + 1 < args.size() ? args[i + 1].toInt() : fallback;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times the program's first screen, its quiz and its unit's reading."));
+    parser.addHelpOption();
+    const auto number = [&](const char* name, const char* what, int fallback) {
+        QCommandLineOption option(QLatin1String(name), QLatin1String(what), QStringLiteral("N"),
+                                  QString::number(fallback));
+        parser.addOption(option);
+        return option;
     };
-    const int pairs = option("--pairs", 11), starts = option("--starts", 3),
-              visits = option("--visits", 6), idleMs = option("--idle", 3000),
-              awayMs = option("--away", 0), reads = option("--reads", 21);
-
-    for (qsizetype i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == u"--env") programEnvironment << args[i + 1];
-    const qsizetype unitOption = args.indexOf(u"--unit"_qs);
-    const QString unitFolder = unitOption > 0 && unitOption + 1 < args.size()
-                                   ? QFileInfo(args[unitOption + 1]).absoluteFilePath()
+    const QCommandLineOption pairsOption = number("pairs", "Alternating first-screen pairs.", 11),
+                             startsOption = number("starts", "Program starts for the quiz.", 3),
+                             visitsOption = number("visits", "Quiz visits a start.", 6),
+                             idleOption = number("idle", "Idle milliseconds first.", 3000),
+                             awayOption = number("away", "Milliseconds away between visits.", 0),
+                             readsOption = number("reads", "Readings of the description.", 21);
+    const QCommandLineOption cold(u"cold"_qs, u"Click as soon as the window shows."_qs),
+        noScreen(u"no-screen"_qs, u"Leave the first screen out."_qs),
+        noQuiz(u"no-quiz"_qs, u"Leave the quiz out."_qs),
+        noUnit(u"no-unit"_qs, u"Leave the description's reading out."_qs),
+        env(u"env"_qs, u"Sets NAME to VALUE for the program (repeatable)."_qs, u"NAME=VALUE"_qs),
+        other(u"program"_qs, u"Runs this executable instead of the build's."_qs, u"EXECUTABLE"_qs),
+        unitOption(u"unit"_qs, u"Times the unit in DIR, whose quiz is a quiz file."_qs, u"DIR"_qs);
+    parser.addOptions({cold, noScreen, noQuiz, noUnit, env, other, unitOption});
+    parser.process(app);
+    bool numbersHold = true;
+    const auto whole = [&](const QCommandLineOption& option) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < 0) {
+            std::fprintf(stderr, "--%s takes a whole number\n", qPrintable(option.names().first()));
+            numbersHold = false;
+        }
+        return value;
+    };
+    const int pairs = whole(pairsOption), starts = whole(startsOption),
+              visits = whole(visitsOption), idleMs = whole(idleOption), awayMs = whole(awayOption),
+              reads = whole(readsOption);
+    if (!numbersHold) return 2;
+    programEnvironment << parser.values(env);
+    const QString unitFolder = parser.isSet(unitOption)
+                                   ? QFileInfo(parser.value(unitOption)).absoluteFilePath()
                                    : QString();
     if (!unitFolder.isEmpty() && !unitPlaces(unitFolder)) return 1;
 
@@ -486,14 +515,12 @@ int main(int argc, char* argv[]) {
     screen = &display;
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir folder;
-    const qsizetype other = args.indexOf(u"--program"_qs);
-    const QString program =
-        programFolder(folder, other > 0 && other + 1 < args.size() ? args[other + 1] : QString());
-    std::printf("display %s, program %s\n", qPrintable(display.name()), BENCH_PROGRAM);
-    if (!args.contains(u"--no-unit"_qs)) unitReading(program, reads, unitFolder);
-    if (!args.contains(u"--no-screen"_qs)) firstScreen(program, pairs);
-    if (!args.contains(u"--no-quiz"_qs))
-        quiz(program, starts, visits, idleMs, awayMs, args.contains(u"--cold"_qs));
+    const QString program = programFolder(folder, parser.value(other));
+    std::printf("display %s, program %s\n", qPrintable(display.name()),
+                parser.isSet(other) ? qPrintable(parser.value(other)) : BENCH_PROGRAM);
+    if (!parser.isSet(noUnit)) unitReading(program, reads, unitFolder);
+    if (!parser.isSet(noScreen)) firstScreen(program, pairs);
+    if (!parser.isSet(noQuiz)) quiz(program, starts, visits, idleMs, awayMs, parser.isSet(cold));
     XCloseDisplay(x);
     return 0;
 }
