@@ -532,30 +532,26 @@ bool MainWindow::mayLeaveQuiz() {
 }
 
 void MainWindow::showBox(MessageIcon icon, const QString& title, const QString& text) {
-    const bool quizHadKeys = Preguntas->isVisible() && Preguntas->hasKeyboard();
-    ++m_boxesShown;
-    pauseQuizWhileCovered();
-    m_platform.showMessage(this, icon, title, text);
-    --m_boxesShown;
-    pauseQuizWhileCovered();
-    keysBackToQuiz(quizHadKeys);
+    underBox([&] { m_platform.showMessage(this, icon, title, text); });
 }
 
 bool MainWindow::askBox(const QString& title, const QString& text) {
-    const bool quizHadKeys = Preguntas->isVisible() && Preguntas->hasKeyboard();
-    ++m_boxesShown;
-    pauseQuizWhileCovered();
-    const bool yes = m_platform.askYesNo(this, title, text);
-    --m_boxesShown;
-    pauseQuizWhileCovered();
-    keysBackToQuiz(quizHadKeys);
+    bool yes = false;
+    underBox([&] { yes = m_platform.askYesNo(this, title, text); });
     return yes;
 }
 
-// A box gives the keys back to the window's own widgets, never to the movie's window inside
-// it: a pupil who answered "no" to leaving goes on by the keyboard, as before the box.
-void MainWindow::keysBackToQuiz(bool quizHadThem) {
-    if (quizHadThem && Preguntas->isVisible() && !Preguntas->hasKeyboard())
+// The quiz stands still while a box covers it. The box gives the keys back to the window's
+// own widgets, never to the movie's window inside it: a pupil who answered "no" to leaving
+// goes on by the keyboard, as before the box.
+void MainWindow::underBox(const std::function<void()>& box) {
+    const bool quizHadKeys = Preguntas->isVisible() && Preguntas->hasKeyboard();
+    ++m_boxesShown;
+    pauseQuizWhileCovered();
+    box();
+    --m_boxesShown;
+    pauseQuizWhileCovered();
+    if (quizHadKeys && Preguntas->isVisible() && !Preguntas->hasKeyboard())
         Preguntas->takeKeyboard();
 }
 

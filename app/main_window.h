@@ -108,7 +108,7 @@ private:
     void showBox(MessageIcon icon, const QString& title, const QString& text);
     bool askBox(const QString& title, const QString& text);
     void pauseQuizWhileCovered();
-    void keysBackToQuiz(bool quizHadThem);
+    void underBox(const std::function<void()>& box);
     void buildControls();
     void connectHandlers();
     QPixmap loadPicture(const QString& name, QString* path);
