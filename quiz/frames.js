@@ -77,12 +77,24 @@ const quizFrames = (() => {
     const NativePath = Path2D;
     const recipes = new WeakMap();
     const recipeOf = (value) => recipes.get(value) || "?" + Math.random();
+    // An argument as it stands now; `Unsure` where equal would not mean the same picture.
+    const Unsure = Symbol("unsure");
+    const kept = (value) => {
+        if (value === null || (typeof value !== "object" && typeof value !== "function"))
+            return value;
+        if (value instanceof NativePath || value instanceof CanvasGradient)
+            return recipeOf(value);
+        if (value instanceof DOMMatrixReadOnly) return Array.from(value.toFloat64Array());
+        if (Array.isArray(value) && value.every((v) => typeof v === "number")) return value.slice();
+        return Unsure;
+    };
     const step = (name, args) =>
-        name + "(" + args.map((a) => (a instanceof NativePath ? "[" + recipeOf(a) + "]"
-                                        : a instanceof DOMMatrixReadOnly
-                                        ? Array.from(a.toFloat64Array()).join(",")
-                                        : typeof a === "object" ? "?" + Math.random()
-                                        : String(a))).join(",") + ")";
+        name + "(" + args.map((a) => {
+            const k = kept(a);
+            return k === Unsure ? "?" + Math.random()
+                                : a instanceof NativePath || a instanceof CanvasGradient
+                                ? "[" + k + "]" : String(k);
+        }).join(",") + ")";
     window.Path2D = function Path2D(...args) {
         const path = new NativePath(...args);
         recipes.set(path, step("new", args));
@@ -113,17 +125,6 @@ const quizFrames = (() => {
         };
     }
 
-    // An argument as it stands now; `Unsure` where equal would not mean the same picture.
-    const Unsure = Symbol("unsure");
-    const kept = (value) => {
-        if (value === null || (typeof value !== "object" && typeof value !== "function"))
-            return value;
-        if (value instanceof NativePath || value instanceof CanvasGradient)
-            return recipeOf(value);
-        if (value instanceof DOMMatrixReadOnly) return Array.from(value.toFloat64Array());
-        if (Array.isArray(value) && value.every((v) => typeof v === "number")) return value.slice();
-        return Unsure;
-    };
     const same = (a, b) => {
         if (a === Unsure || b === Unsure) return false;
         if (Array.isArray(a) && Array.isArray(b))
