@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <cstdio>
+#include <thread>
 
 #include "app/command_line.h"
 #include "app/main_window.h"
@@ -84,6 +86,10 @@ int main(int argc, char* argv[]) {
     // A second start shows the running window and ends before any player starts.
     SingleInstance instance;
     if (const std::optional<int> handedOver = instance.handOver(*platform)) return *handedOver;
+    // Reading the system's font configuration and list of fonts would take the first paint
+    // several milliseconds; it is done meanwhile, while the window is built. The toolkit's
+    // font database is one for all threads, and guarded.
+    const std::jthread fontsAhead([] { QFontDatabase::families(); });
 
     // Everything is read from the program's folder; never from another one instead.
     if (!programFolderUsable(*platform)) return 1;

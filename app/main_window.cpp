@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -69,8 +70,14 @@ MainWindow::MainWindow(const unit::Unit& unit, Platform& platform, QWidget* pare
     Q_UNUSED(accessibleInstalled);
     setObjectName(ProgramTitle);
     setWindowTitle(unit.windowCaption);
-    QIcon icon(QStringLiteral(":/pictures/rose.png"));
-    icon.addFile(QStringLiteral(":/pictures/rose-256.png"));
+    // Read as what they are: a file name alone has every image decoder installed loaded
+    // to tell the format.
+    QIcon icon;
+    for (const char* name : {":/pictures/rose.png", ":/pictures/rose-256.png"}) {
+        QImageReader reader(QLatin1String(name), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     setWindowIcon(icon);
     setFont(windowFont());
     setColour(this, QPalette::Window, Qt::white);

@@ -73,6 +73,16 @@ bool gifIsWhole(const QByteArray& b) {
     return false;
 }
 
+// The format its first bytes name, for the formats a unit's pictures come in; empty for
+// any other, which the reader then works out itself. Named, it loads only that format's
+// decoder rather than asking every one installed whether the file is theirs.
+QByteArray formatOf(const QByteArray& b) {
+    if (b.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a")) return QByteArrayLiteral("gif");
+    if (b.startsWith("\x89PNG\r\n\x1A\n")) return QByteArrayLiteral("png");
+    return {};
+}
+
 }  // namespace
 
 bool pictureIsWhole(const QByteArray& bytes) {
@@ -107,7 +117,9 @@ PictureFile readPictureFile(const QString& path) {
     }
     QBuffer buffer(&file.bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    const QByteArray format = formatOf(file.bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format.isEmpty());
     picture.image = reader.read();
     if (picture.image.isNull()) picture.problem = unreadable(reader.errorString());
     return picture;
