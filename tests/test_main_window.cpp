@@ -1172,6 +1172,12 @@ void TestMainWindow::pictureThatCannotLoad_data() {
                                                     << "";
     QTest::newRow("logo without its trailer") << "velk.gif"
                                               << "" << gif.chopped(1) << "";
+    // Read as what its first bytes say, whatever its name; a format they do not tell is
+    // found by the reader.
+    QTest::newRow("photo a PNG by a JPEG's name") << "Retrato.jpg"
+                                                  << "" << png << "";
+    QTest::newRow("photo a BMP") << "Retrato.jpg"
+                                 << "" << encoded(shaded(40, 60), "BMP") << "";
 }
 
 void TestMainWindow::pictureThatCannotLoad() {
