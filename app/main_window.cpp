@@ -308,7 +308,11 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (std::exchange(m_painted, true)) return;
-    QTimer::singleShot(0, this, [this] { m_platform.liftYielding(); });
+    QTimer::singleShot(0, this, [this] {
+        m_firstFrameOut = true;
+        m_platform.liftYielding();
+        emit firstFrameSent();
+    });
 }
 
 void MainWindow::showPendingProblems() {

@@ -50,6 +50,8 @@ public:
 
     // Start-up, run once before the window is first shown.
     void Form_Load();
+    // Whether the first frame has been painted and sent to the screen.
+    bool firstFrameOut() const { return m_firstFrameOut; }
 
     // Problems for the user, shown once the window is: all that came before it in one box
     // above it, each later one in a box of its own.
@@ -90,6 +92,9 @@ public:
     int designLeft() const { return m_designLeft; }
     // Makes the hand pointer again for the scale of the screen the window is on now.
     void refreshPointers();
+
+signals:
+    void firstFrameSent();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -132,6 +137,7 @@ private:
     int m_designLeft = 0;
     bool m_shown = false;
     bool m_painted = false;
+    bool m_firstFrameOut = false;
     QStringList m_pendingProblems;
     // The song player last started, and since when.
     qint64 m_songPid = 0;

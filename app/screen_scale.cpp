@@ -101,6 +101,7 @@ double requestedFactor() {
 
 ScreenScaler::ScreenScaler(MainWindow& window, double requested) : m_window(window) {
     m_window.installEventFilter(this);
+    connect(&m_window, &MainWindow::firstFrameSent, this, &ScreenScaler::keepFilling);
     const bool qtScaled = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
                           qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS");
     // The design's own size is Qt's unscaled one: nothing to set.
@@ -189,6 +190,9 @@ void ScreenScaler::learnFrame() {
 // maximised; nobody is left to maximise it again. It moves and resizes the window first and
 // goes after, so a window that falls short is looked at for a while.
 void ScreenScaler::keepFilling() {
+    // Asking after a window manager opens a connection of its own to the window system: not
+    // before the first frame is out, and until then none has had the time to quit.
+    if (!m_window.firstFrameOut()) return;
     const QScreen* screen = m_window.screen();
     if (!screen || !m_window.isVisible() || !(m_window.windowState() & Qt::WindowMaximized) ||
         m_window.frameGeometry().contains(screen->availableGeometry())) {

@@ -277,14 +277,19 @@ void TestX11Windows::startMinimised_data() {
     QTest::addColumn<int>("state");  // WM_STATE once settled, -1 for none
     // Its window comes while a close request to another window waits for it to go.
     QTest::addColumn<bool>("duringClose");
+    // Started giving way to the first screen: its window is looked for once that is shown.
+    QTest::addColumn<bool>("yielding");
     QTest::newRow("openbox: minimised")
-        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false;
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false << false;
     QTest::newRow("openbox: minimised during a close request")
-        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << true;
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << true << false;
+    QTest::newRow("openbox: minimised once the first screen is shown")
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false << true;
     QTest::newRow("openbox: normal")
-        << true << PlayerWindowStyle::NormalFocus << NormalState << false;
+        << true << PlayerWindowStyle::NormalFocus << NormalState << false << false;
     // Nobody acts on the request, so the window stays as it came.
-    QTest::newRow("bare: minimised") << false << PlayerWindowStyle::MinimizedNoFocus << -1 << false;
+    QTest::newRow("bare: minimised")
+        << false << PlayerWindowStyle::MinimizedNoFocus << -1 << false << false;
 }
 
 // A program started minimised is iconified once its window shows, and can still be closed
@@ -294,6 +299,7 @@ void TestX11Windows::startMinimised() {
     QFETCH(PlayerWindowStyle, style);
     QFETCH(int, state);
     QFETCH(bool, duringClose);
+    QFETCH(bool, yielding);
 
     QString error;
     QVERIFY2(m_display.setWindowManager(windowManager, &error), qPrintable(error));
@@ -310,6 +316,7 @@ void TestX11Windows::startMinimised() {
         start.arguments << "--map-after"
                         << "50";
     start.style = style;
+    start.yielding = yielding;
     const StartResult started = platform.startProcess(start);
     QVERIFY2(started.started, qPrintable(started.error));
     auto cleanup = qScopeGuard([&] { ::kill(pid_t(started.pid), SIGKILL); });
@@ -323,6 +330,11 @@ void TestX11Windows::startMinimised() {
     qint32 window = 0;
     QTRY_VERIFY_WITH_TIMEOUT((window = looker.findTopLevelWindow(title)) != 0, 5000);
     QCOMPARE(m_display.pidOf(quint32(window)), started.pid);
+    if (yielding) {
+        // Shown before the lift, it is minimised at the lift.
+        QTRY_VERIFY(m_display.isViewable(quint32(window)));
+        platform.liftYielding();
+    }
     if (state == IconicState) {
         QTRY_COMPARE_WITH_TIMEOUT(m_display.wmState(quint32(window)), IconicState, 5000);
         QVERIFY(!m_display.isViewable(quint32(window)));

@@ -224,7 +224,15 @@ StartResult DesktopPlatform::startProcess(const ProcessStart& start) {
     }
     result.pid = started;
     watchChild(result.pid, path, start.yielding);
-    if (start.style == PlayerWindowStyle::MinimizedNoFocus) minimiseWhenMapped(result.pid);
+    if (start.style == PlayerWindowStyle::MinimizedNoFocus) {
+        // Looking for a window asks the window system about every top-level; a program that
+        // gives way to the first screen is looked for once that is shown. One that shows a
+        // window before is minimised then.
+        if (start.yielding)
+            m_minimiseAtLift.push_back(result.pid);
+        else
+            minimiseWhenMapped(result.pid);
+    }
     return result;
 }
 
@@ -300,6 +308,7 @@ void DesktopPlatform::endStartingProcess(qint64 pid) {
 // Only children not yet reaped: their numbers are still their own. A change refused for
 // coming too soon after another one, ours or anyone's, is tried again.
 void DesktopPlatform::liftYielding() {
+    for (const qint64 pid : std::exchange(m_minimiseAtLift, {})) minimiseWhenMapped(pid);
     reapChildren();
     bool again = false;
     for (Child& child : m_children) {

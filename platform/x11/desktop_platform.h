@@ -73,6 +73,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_windowEvents;
     // Started programs whose window is still awaited, to be iconified.
     std::vector<MinimiseWatch> m_minimising;
+    std::vector<qint64> m_minimiseAtLift;  // started yielding: looked for once lifted
     // Context of the timers that end those watches.
     QObject m_watches;
 };
