@@ -1,7 +1,8 @@
 #!/bin/bash
 # Renders the window icon from src/ into rendered/, which is committed. The other drawings
 # are built into the program as they are and painted at the screen's scale; the badges are
-# src/badge.svg.in with their numeral filled in (see CMakeLists.txt).
+# src/badge.svg.in with their numeral's outline from src/numerals.txt filled in (see
+# CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")"
 
