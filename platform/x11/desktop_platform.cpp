@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/prctl.h>
@@ -59,8 +60,46 @@ int setAutogroupNice(const char* autogroupFile, const char* nice) {
     return error;
 }
 
-void reportFailure(int fd, int error) {
-    [[maybe_unused]] const ssize_t written = write(fd, &error, sizeof error);
+// What a child needs from us to start its program, all made before it starts. It runs in
+// our memory until its exec, while our other threads go on: it takes no lock and allocates
+// nothing, and writes only `error`.
+struct ChildStart {
+    const char* path;
+    char* const* argv;
+    char* const* envp;
+    int nullInput;
+    pid_t parent;
+    bool yielding;
+    int error = 0;  // the exec's errno, when it failed
+};
+
+int runChild(void* data) {
+    auto* child = static_cast<ChildStart*>(data);
+    setsid();
+    // The new session has an autogroup of its own, set here rather than by the parent:
+    // before the setsid it is ours. An unprivileged user may lower its nice value again
+    // down to 0, where a process's own nice value, once raised, stays so, and is each
+    // thread's. Without autogroups it starts as usual: a song player kept behind for the
+    // whole run could stutter whenever we are busy.
+    if (child->yielding) setAutogroupNice("/proc/self/autogroup", YieldingNice);
+    // Asked for before the parent can be looked at: one that died before that is seen.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != child->parent) _exit(0);
+    if (child->nullInput == STDIN_FILENO)
+        fcntl(STDIN_FILENO, F_SETFD, 0);
+    else
+        dup2(child->nullInput, STDIN_FILENO);
+    // What we block or ignore is not the started program's business. Our handlers go
+    // before the signals are let in: run here, they would run on our memory.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &byDefault, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    closeOursOnExec();
+    execve(child->path, child->argv, child->envp);
+    child->error = errno;
+    _exit(127);
 }
 
 // Starts `path` as our child in a session of its own, so that a terminal's signals stay
@@ -70,60 +109,35 @@ void reportFailure(int fd, int error) {
 // The pid, or minus the errno of the step that failed.
 qint64 startChild(const QByteArray& path, const QList<QByteArray>& arguments,
                   const QList<QByteArray>& environment, bool yielding) {
-    // Everything is made before the fork: the child of a threaded program may not allocate.
     std::vector<char*> argv, envp;
     for (const QByteArray& argument : arguments) argv.push_back(const_cast<char*>(argument.data()));
     argv.push_back(nullptr);
     for (const QByteArray& entry : environment) envp.push_back(const_cast<char*>(entry.data()));
     envp.push_back(nullptr);
 
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -errno;
     const int nullInput = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    const pid_t parent = getpid();
-    const pid_t child = nullInput < 0 ? -1 : fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        setsid();
-        // The new session has an autogroup of its own, set here rather than by the parent:
-        // before the setsid it is ours. An unprivileged user may lower its nice value again
-        // down to 0, where a process's own nice value, once raised, stays so, and is each
-        // thread's. Without autogroups it starts as usual: a song player kept behind for the
-        // whole run could stutter whenever we are busy.
-        if (yielding) setAutogroupNice("/proc/self/autogroup", YieldingNice);
-        // Asked for before the parent can be looked at: one that died before that is seen.
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(0);
-        if (nullInput == STDIN_FILENO)
-            fcntl(STDIN_FILENO, F_SETFD, 0);
-        else
-            dup2(nullInput, STDIN_FILENO);
-        // What we block or ignore is not the started program's business.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &byDefault, nullptr);
-        closeOursOnExec();
-        execve(path.constData(), argv.data(), envp.data());
-        reportFailure(pipeEnds[1], errno);
-        _exit(127);
-    }
-    const int forkError = errno;
-    close(pipeEnds[1]);
-    if (nullInput >= 0) close(nullInput);
-    int error = child < 0 ? forkError : 0;
-    if (child > 0) {
-        // Until the child has started the program, which closes its end, or failed to.
-        for (ssize_t got; (got = read(pipeEnds[0], &error, sizeof error)) != 0;)
-            if (got == sizeof error || (got < 0 && errno != EINTR)) break;
+    if (nullInput < 0) return -qint64(errno);
+    ChildStart child{path.constData(), argv.data(), envp.data(), nullInput, getpid(), yielding};
+    // The child shares our memory and we wait until its exec, as posix_spawn does: no copy
+    // of our page tables to make and throw away, which took milliseconds of the first
+    // screen. It starts with every signal blocked, so that none of our handlers runs in it.
+    std::vector<char> stack(64 * 1024);
+    sigset_t all, ours;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &ours);
+    const pid_t pid =
+        clone(runChild, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | SIGCHLD, &child);
+    const int cloneError = errno;
+    pthread_sigmask(SIG_SETMASK, &ours, nullptr);
+    close(nullInput);
+    if (pid < 0) return -qint64(cloneError);
+    if (child.error) {
         // A failed child is reaped here; the program, once it ends.
-        if (error)
-            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-            }
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return -qint64(child.error);
     }
-    close(pipeEnds[0]);
-    return error ? -qint64(error) : qint64(child);
+    return qint64(pid);
 }
 
 // The process's start in clock ticks after boot, which with its number names it for good:
