@@ -50,6 +50,14 @@ QAccessibleInterface* windowAccessible(const QString& className, QObject* object
     return nullptr;
 }
 
+// Read as what it is: a file name alone has every image decoder installed loaded to tell
+// the format.
+QPixmap iconPicture(const char* name) {
+    QImageReader reader(QLatin1String(name), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+
 void setColour(QWidget* w, QPalette::ColorRole role, const QColor& colour) {
     QPalette p = w->palette();
     p.setColor(role, colour);
@@ -70,15 +78,8 @@ MainWindow::MainWindow(const unit::Unit& unit, Platform& platform, QWidget* pare
     Q_UNUSED(accessibleInstalled);
     setObjectName(ProgramTitle);
     setWindowTitle(unit.windowCaption);
-    // Read as what they are: a file name alone has every image decoder installed loaded
-    // to tell the format.
-    QIcon icon;
-    for (const char* name : {":/pictures/rose.png", ":/pictures/rose-256.png"}) {
-        QImageReader reader(QLatin1String(name), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
-    setWindowIcon(icon);
+    // The large icon, for docks and window switchers, once the first frame is out.
+    setWindowIcon(QIcon(iconPicture(":/pictures/rose.png")));
     setFont(windowFont());
     setColour(this, QPalette::Window, Qt::white);
     setAutoFillBackground(true);
@@ -311,6 +312,9 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     QTimer::singleShot(0, this, [this] {
         m_firstFrameOut = true;
         m_platform.liftYielding();
+        QIcon icon = windowIcon();
+        icon.addPixmap(iconPicture(":/pictures/rose-256.png"));
+        setWindowIcon(icon);
         emit firstFrameSent();
     });
 }
