@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -47,6 +48,14 @@ QMap<int, QByteArray> descriptorsOf(qint64 pid) {
         fds.insert(fd.toInt(), QByteArray(target, length < 0 ? 0 : length));
     }
     return fds;
+}
+
+// Whether `pid` waits in the system's sleep call: a started sleep(1) then has done with
+// starting, in which the loader and the locale open files one after another.
+bool asleep(qint64 pid) {
+    QFile call(QStringLiteral("/proc/%1/syscall").arg(pid));
+    return call.open(QIODevice::ReadOnly) &&
+           call.readAll().split(' ').first().toLong() == SYS_clock_nanosleep;
 }
 
 // Waits for the started program to end, as a child of another it cannot be waited for.
@@ -104,6 +113,7 @@ void TestDesktopPlatform::startedProgramHoldsOnlyTheStandardDescriptors() {
     QVERIFY2(started.started, qPrintable(started.error));
     auto stop = qScopeGuard([&] { ::kill(pid_t(started.pid), SIGKILL); });
 
+    QTRY_VERIFY_WITH_TIMEOUT(asleep(started.pid), 5000);
     const QMap<int, QByteArray> fds = descriptorsOf(started.pid);
     const QMap<int, QByteArray> ours = descriptorsOf(QCoreApplication::applicationPid());
     QCOMPARE(fds.keys(), (QList<int>{0, 1, 2}));

@@ -60,6 +60,9 @@ int setAutogroupNice(const char* autogroupFile, const char* nice) {
     return error;
 }
 
+// The child's own stack until its exec: a few calls deep.
+constexpr std::size_t ChildStackBytes = std::size_t(64) * 1024;
+
 // What a child needs from us to start its program, all made before it starts. It runs in
 // our memory until its exec, while our other threads go on: it takes no lock and allocates
 // nothing, and writes only `error`.
@@ -121,7 +124,7 @@ qint64 startChild(const QByteArray& path, const QList<QByteArray>& arguments,
     // The child shares our memory and we wait until its exec, as posix_spawn does: no copy
     // of our page tables to make and throw away, which took milliseconds of the first
     // screen. It starts with every signal blocked, so that none of our handlers runs in it.
-    std::vector<char> stack(64 * 1024);
+    std::vector<char> stack(ChildStackBytes);
     sigset_t all, ours;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &ours);
