@@ -30,9 +30,9 @@ struct ProcessStart {
     // Extra "NAME=value" entries laid over the inherited environment.
     QStringList environment;
     PlayerWindowStyle style = PlayerWindowStyle::NormalFocus;
-    // Starts at a lower processor priority, so that its start-up gives way to ours, until
-    // Platform::liftYielding(). Where the system has no such priority that can be lifted
-    // again, it starts at normal priority.
+    // Gives way to ours until Platform::liftYielding(): held still right after its start,
+    // at most a couple of seconds, then at a lower processor priority. Where the system has
+    // no such priority that can be lifted again, it goes on at normal priority.
     bool yielding = false;
 };
 
@@ -72,7 +72,7 @@ public:
     // window is there is left alone.
     virtual void endStartingProcess(qint64 pid) = 0;
 
-    // Puts every program started yielding, and still running, back at normal priority.
+    // Lets every program started yielding, and still running, go on at normal priority.
     virtual void liftYielding() = 0;
 
     // A modal box with one button to close it ("Aceptar"), its text shown as plain text.

@@ -28,6 +28,7 @@ private slots:
     void startedProgramIsOurOwnUntilItEnds();
     void yieldingUntilLifted_data();
     void yieldingUntilLifted();
+    void heldAWhileAtMost();
     void startFailures_data();
     void startFailures();
     void messageBox_data();
@@ -82,6 +83,15 @@ Autogroup autogroupOf(qint64 pid) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QList<QByteArray> fields = file.readAll().simplified().split(' ');
     return fields.size() == 3 ? Autogroup{fields[0], fields[2].toInt()} : Autogroup{};
+}
+
+// The process's state letter, as the system shows it: 'T' while stopped.
+char stateOf(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray line = stat.readAll();
+    const qsizetype after = line.lastIndexOf(')');  // the name may hold blanks and brackets
+    return after >= 0 && after + 2 < line.size() ? line[after + 2] : 0;
 }
 
 }  // namespace
@@ -197,14 +207,35 @@ void TestDesktopPlatform::yieldingUntilLifted() {
     QVERIFY2(result.started, qPrintable(result.error));
     auto stop = qScopeGuard([&] { ::kill(pid_t(result.pid), SIGKILL); });
 
+    // Held still until the lift.
+    if (yielding)
+        QTRY_COMPARE(stateOf(result.pid), 'T');
+    else
+        QVERIFY(stateOf(result.pid) != 'T');
     const Autogroup its = autogroupOf(result.pid);
     QVERIFY(its.name != ours.name);
     QCOMPARE(its.nice, started);
     QCOMPARE(autogroupOf(self), ours);
     platform.liftYielding();
+    // At once, well before the hold's own end.
+    QTRY_VERIFY_WITH_TIMEOUT(stateOf(result.pid) != 'T', 1000);
     // Unprivileged, refused at first: the start's own change was moments ago.
     QTRY_COMPARE_WITH_TIMEOUT(autogroupOf(result.pid), (Autogroup{its.name, 0}), 10000);
     QCOMPARE(autogroupOf(self), ours);
+}
+
+// Without a lift, a program started yielding is held a couple of seconds, then goes on.
+void TestDesktopPlatform::heldAWhileAtMost() {
+    DesktopPlatform platform;
+    ProcessStart start;
+    start.program = QStringLiteral("/bin/sleep");
+    start.arguments = {"120"};
+    start.yielding = true;
+    const StartResult result = platform.startProcess(start);
+    QVERIFY2(result.started, qPrintable(result.error));
+    auto stop = qScopeGuard([&] { ::kill(pid_t(result.pid), SIGKILL); });
+    QTRY_COMPARE(stateOf(result.pid), 'T');
+    QTRY_VERIFY_WITH_TIMEOUT(stateOf(result.pid) != 'T', 15000);
 }
 
 void TestDesktopPlatform::startFailures_data() {

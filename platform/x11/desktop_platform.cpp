@@ -47,6 +47,9 @@ void closeOursOnExec() {
 // How far a program started yielding gives way, as its autogroup's nice value: to about a
 // tenth of our share of the processor when both are busy.
 constexpr char YieldingNice[] = "10";
+// The longest a program started yielding is held still when no lift comes: a first screen
+// that takes longer than this on the slowest machine is not waited for.
+constexpr int HoldLimitMs = 2000;
 // How long the system makes a user wait between two changes to any autogroup's nice value.
 constexpr int AutogroupPauseMs = 100;
 
@@ -187,6 +190,8 @@ DesktopPlatform::DesktopPlatform(const QString& applicationDirectory)
 
 // What is still running goes when we do; nothing is left for a later run to end.
 DesktopPlatform::~DesktopPlatform() {
+    // A held program acts on the signal our end sends it only once it goes on.
+    releaseHeld();
     for (Child& child : m_children)
         if (child.ended) {
             const int pidfd = int(child.ended->socket());
@@ -241,6 +246,12 @@ StartResult DesktopPlatform::startProcess(const ProcessStart& start) {
     }
     result.pid = started;
     watchChild(result.pid, path, start.yielding);
+    // Even at a low priority, a player's start takes the window system's time and the
+    // processor's caches from our first screen: it is held still until then.
+    if (start.yielding && ::kill(pid_t(started), SIGSTOP) == 0) {
+        m_children.back().held = true;
+        QTimer::singleShot(HoldLimitMs, &m_watches, [this] { releaseHeld(); });
+    }
     if (start.style == PlayerWindowStyle::MinimizedNoFocus) {
         // Looking for a window asks the window system about every top-level; a program that
         // gives way to the first screen is looked for once that is shown. One that shows a
@@ -319,14 +330,18 @@ void DesktopPlatform::endStartingProcess(qint64 pid) {
     reapChildren();
     const bool ours = std::any_of(m_children.cbegin(), m_children.cend(),
                                   [pid](const Child& child) { return child.pid == pid; });
-    if (ours && !m_windows->findMappedByPid(pid, true)) ::kill(pid_t(pid), SIGTERM);
+    if (ours && !m_windows->findMappedByPid(pid, true)) {
+        ::kill(pid_t(pid), SIGTERM);
+        ::kill(pid_t(pid), SIGCONT);  // held, it would keep the request until it went on
+    }
 }
 
 // Only children not yet reaped: their numbers are still their own. A change refused for
 // coming too soon after another one, ours or anyone's, is tried again.
 void DesktopPlatform::liftYielding() {
-    for (const qint64 pid : std::exchange(m_minimiseAtLift, {})) minimiseWhenMapped(pid);
     reapChildren();
+    releaseHeld();
+    for (const qint64 pid : std::exchange(m_minimiseAtLift, {})) minimiseWhenMapped(pid);
     bool again = false;
     for (Child& child : m_children) {
         if (!child.yielding) continue;
@@ -335,6 +350,13 @@ void DesktopPlatform::liftYielding() {
         again = again || child.yielding;
     }
     if (again) QTimer::singleShot(AutogroupPauseMs, &m_watches, [this] { liftYielding(); });
+}
+
+// Only children not yet reaped: their numbers are still their own.
+void DesktopPlatform::releaseHeld() {
+    reapChildren();
+    for (Child& child : m_children)
+        if (std::exchange(child.held, false)) ::kill(pid_t(child.pid), SIGCONT);
 }
 
 void DesktopPlatform::watchChild(qint64 pid, const QString& program, bool yielding) {
@@ -422,7 +444,11 @@ void DesktopPlatform::endLeftBehind() {
     // The run that wrote it is still going: what it started is its own.
     if (processes.isEmpty() || same(processes.first())) return;
     for (qsizetype i = 1; i < processes.size(); ++i)
-        if (same(processes[i])) ::kill(pid_t(processes[i][0].toLongLong()), SIGTERM);
+        if (same(processes[i])) {
+            const pid_t pid = pid_t(processes[i][0].toLongLong());
+            ::kill(pid, SIGTERM);
+            ::kill(pid, SIGCONT);  // a run killed while holding it left it stopped
+        }
     QFile::remove(path);
 }
 

@@ -53,9 +53,11 @@ private:
         QString program;
         std::unique_ptr<QSocketNotifier> ended;  // on its pidfd, where the system has them
         bool yielding = false;                   // until lifted
+        bool held = false;                       // stopped until lifted, or for a while
     };
 
     void watchChild(qint64 pid, const QString& program, bool yielding);
+    void releaseHeld();
     void reapChildren();
     void writeRecord();
     // Where the processes this run started are written down, for a later run to end them
