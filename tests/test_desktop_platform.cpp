@@ -94,6 +94,15 @@ char stateOf(qint64 pid) {
     return after >= 0 && after + 2 < line.size() ? line[after + 2] : 0;
 }
 
+// sleep(1) for two minutes, started yielding or not.
+StartResult startSleep(DesktopPlatform& platform, bool yielding) {
+    ProcessStart start;
+    start.program = QStringLiteral("/bin/sleep");
+    start.arguments = {"120"};
+    start.yielding = yielding;
+    return platform.startProcess(start);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(MessageIcon)
@@ -199,11 +208,7 @@ void TestDesktopPlatform::yieldingUntilLifted() {
     if (ours.name.isEmpty()) QSKIP("the system has no autogroups");
 
     DesktopPlatform platform;
-    ProcessStart start;
-    start.program = QStringLiteral("/bin/sleep");
-    start.arguments = {"120"};
-    start.yielding = yielding;
-    const StartResult result = platform.startProcess(start);
+    const StartResult result = startSleep(platform, yielding);
     QVERIFY2(result.started, qPrintable(result.error));
     auto stop = qScopeGuard([&] { ::kill(pid_t(result.pid), SIGKILL); });
 
@@ -227,11 +232,7 @@ void TestDesktopPlatform::yieldingUntilLifted() {
 // Without a lift, a program started yielding is held a couple of seconds, then goes on.
 void TestDesktopPlatform::heldAWhileAtMost() {
     DesktopPlatform platform;
-    ProcessStart start;
-    start.program = QStringLiteral("/bin/sleep");
-    start.arguments = {"120"};
-    start.yielding = true;
-    const StartResult result = platform.startProcess(start);
+    const StartResult result = startSleep(platform, true);
     QVERIFY2(result.started, qPrintable(result.error));
     auto stop = qScopeGuard([&] { ::kill(pid_t(result.pid), SIGKILL); });
     QTRY_COMPARE(stateOf(result.pid), 'T');
