@@ -63,6 +63,9 @@ FixtureWindow holding(const QString& inner) {
 // Under which window manager the windows come and are looked for.
 enum class Desktop { Bare, Openbox, OpenboxQuit };
 
+// A program started giving way to the first screen, and whether that came.
+enum class Yielding { No, Lifted, NeverLifted };
+
 constexpr int NormalState = 1;
 constexpr int IconicState = 3;
 
@@ -71,6 +74,7 @@ constexpr int IconicState = 3;
 Q_DECLARE_METATYPE(FixtureWindow)
 Q_DECLARE_METATYPE(Desktop)
 Q_DECLARE_METATYPE(PlayerWindowStyle)
+Q_DECLARE_METATYPE(Yielding)
 
 void TestX11Windows::initTestCase() {
     QString error;
@@ -277,19 +281,22 @@ void TestX11Windows::startMinimised_data() {
     QTest::addColumn<int>("state");  // WM_STATE once settled, -1 for none
     // Its window comes while a close request to another window waits for it to go.
     QTest::addColumn<bool>("duringClose");
-    // Started giving way to the first screen: its window is looked for once that is shown.
-    QTest::addColumn<bool>("yielding");
+    // Started giving way to the first screen, held until it is shown or for a while.
+    QTest::addColumn<Yielding>("yielding");
     QTest::newRow("openbox: minimised")
-        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false << false;
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false << Yielding::No;
     QTest::newRow("openbox: minimised during a close request")
-        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << true << false;
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << true << Yielding::No;
     QTest::newRow("openbox: minimised once the first screen is shown")
-        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false << true;
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false << Yielding::Lifted;
+    QTest::newRow("openbox: minimised after a while without a first screen")
+        << true << PlayerWindowStyle::MinimizedNoFocus << IconicState << false
+        << Yielding::NeverLifted;
     QTest::newRow("openbox: normal")
-        << true << PlayerWindowStyle::NormalFocus << NormalState << false << false;
+        << true << PlayerWindowStyle::NormalFocus << NormalState << false << Yielding::No;
     // Nobody acts on the request, so the window stays as it came.
     QTest::newRow("bare: minimised")
-        << false << PlayerWindowStyle::MinimizedNoFocus << -1 << false << false;
+        << false << PlayerWindowStyle::MinimizedNoFocus << -1 << false << Yielding::No;
 }
 
 // A program started minimised is iconified once its window shows, and can still be closed
@@ -299,7 +306,7 @@ void TestX11Windows::startMinimised() {
     QFETCH(PlayerWindowStyle, style);
     QFETCH(int, state);
     QFETCH(bool, duringClose);
-    QFETCH(bool, yielding);
+    QFETCH(Yielding, yielding);
 
     QString error;
     QVERIFY2(m_display.setWindowManager(windowManager, &error), qPrintable(error));
@@ -316,10 +323,11 @@ void TestX11Windows::startMinimised() {
         start.arguments << "--map-after"
                         << "50";
     start.style = style;
-    start.yielding = yielding;
+    start.yielding = yielding != Yielding::No;
     const StartResult started = platform.startProcess(start);
     QVERIFY2(started.started, qPrintable(started.error));
     auto cleanup = qScopeGuard([&] { ::kill(pid_t(started.pid), SIGKILL); });
+    if (yielding == Yielding::Lifted) platform.liftYielding();
     if (duringClose) {
         platform.requestWindowClose(qint32(stubborn.id()));
         QVERIFY(stubborn.ignoredClose());
@@ -328,15 +336,10 @@ void TestX11Windows::startMinimised() {
     // Searches on a connection of their own, which hand the platform no events.
     DesktopPlatform looker;
     qint32 window = 0;
-    QTRY_VERIFY_WITH_TIMEOUT((window = looker.findTopLevelWindow(title)) != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((window = looker.findTopLevelWindow(title)) != 0, 10000);
     QCOMPARE(m_display.pidOf(quint32(window)), started.pid);
-    if (yielding) {
-        // Shown before the lift, it is minimised at the lift.
-        QTRY_VERIFY(m_display.isViewable(quint32(window)));
-        platform.liftYielding();
-    }
     if (state == IconicState) {
-        QTRY_COMPARE_WITH_TIMEOUT(m_display.wmState(quint32(window)), IconicState, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_display.wmState(quint32(window)), IconicState, 10000);
         QVERIFY(!m_display.isViewable(quint32(window)));
     } else {
         // Long enough for a watch, were there one, to have found the window many times.

@@ -250,7 +250,7 @@ StartResult DesktopPlatform::startProcess(const ProcessStart& start) {
     // processor's caches from our first screen: it is held still until then.
     if (start.yielding && ::kill(pid_t(started), SIGSTOP) == 0) {
         m_children.back().held = true;
-        QTimer::singleShot(HoldLimitMs, &m_watches, [this] { releaseHeld(); });
+        QTimer::singleShot(HoldLimitMs, &m_watches, [this] { goAhead(); });
     }
     if (start.style == PlayerWindowStyle::MinimizedNoFocus) {
         // Looking for a window asks the window system about every top-level; a program that
@@ -333,6 +333,8 @@ void DesktopPlatform::endStartingProcess(qint64 pid) {
     if (ours && !m_windows->findMappedByPid(pid, true)) {
         ::kill(pid_t(pid), SIGTERM);
         ::kill(pid_t(pid), SIGCONT);  // held, it would keep the request until it went on
+        for (Child& child : m_children)
+            if (child.pid == pid) child.held = false;
     }
 }
 
@@ -340,8 +342,7 @@ void DesktopPlatform::endStartingProcess(qint64 pid) {
 // coming too soon after another one, ours or anyone's, is tried again.
 void DesktopPlatform::liftYielding() {
     reapChildren();
-    releaseHeld();
-    for (const qint64 pid : std::exchange(m_minimiseAtLift, {})) minimiseWhenMapped(pid);
+    goAhead();
     bool again = false;
     for (Child& child : m_children) {
         if (!child.yielding) continue;
@@ -350,6 +351,13 @@ void DesktopPlatform::liftYielding() {
         again = again || child.yielding;
     }
     if (again) QTimer::singleShot(AutogroupPauseMs, &m_watches, [this] { liftYielding(); });
+}
+
+// What waited for the first screen, or for as long as it is waited for: held programs go
+// on, and a window of theirs to be minimised is looked for.
+void DesktopPlatform::goAhead() {
+    releaseHeld();
+    for (const qint64 pid : std::exchange(m_minimiseAtLift, {})) minimiseWhenMapped(pid);
 }
 
 // Only children not yet reaped: their numbers are still their own.

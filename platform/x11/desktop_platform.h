@@ -57,6 +57,7 @@ private:
     };
 
     void watchChild(qint64 pid, const QString& program, bool yielding);
+    void goAhead();
     void releaseHeld();
     void reapChildren();
     void writeRecord();
