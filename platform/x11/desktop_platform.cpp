@@ -108,6 +108,13 @@ int runChild(void* data) {
     _exit(127);
 }
 
+// The request a session's end makes. A program held still would keep it until it went on:
+// one this run holds, or one a run killed while holding it left stopped.
+void askToEnd(pid_t pid) {
+    ::kill(pid, SIGTERM);
+    ::kill(pid, SIGCONT);
+}
+
 // Starts `path` as our child in a session of its own, so that a terminal's signals stay
 // ours to handle. It ends when we do, killed or not: the system sends it SIGTERM when the
 // thread that started it ends, which is the user interface's, as long-lived as we are. It
@@ -328,21 +335,18 @@ void DesktopPlatform::requestWindowClose(qint32 window) {
 // yet reaped: its number is still its own.
 void DesktopPlatform::endStartingProcess(qint64 pid) {
     reapChildren();
-    const bool ours = std::any_of(m_children.cbegin(), m_children.cend(),
-                                  [pid](const Child& child) { return child.pid == pid; });
-    if (ours && !m_windows->findMappedByPid(pid, true)) {
-        ::kill(pid_t(pid), SIGTERM);
-        ::kill(pid_t(pid), SIGCONT);  // held, it would keep the request until it went on
-        for (Child& child : m_children)
-            if (child.pid == pid) child.held = false;
+    const auto ours = std::find_if(m_children.begin(), m_children.end(),
+                                   [pid](const Child& child) { return child.pid == pid; });
+    if (ours != m_children.end() && !m_windows->findMappedByPid(pid, true)) {
+        askToEnd(pid_t(pid));
+        ours->held = false;
     }
 }
 
 // Only children not yet reaped: their numbers are still their own. A change refused for
 // coming too soon after another one, ours or anyone's, is tried again.
 void DesktopPlatform::liftYielding() {
-    reapChildren();
-    goAhead();
+    goAhead();  // reaps first
     bool again = false;
     for (Child& child : m_children) {
         if (!child.yielding) continue;
@@ -356,13 +360,13 @@ void DesktopPlatform::liftYielding() {
 // What waited for the first screen, or for as long as it is waited for: held programs go
 // on, and a window of theirs to be minimised is looked for.
 void DesktopPlatform::goAhead() {
+    reapChildren();
     releaseHeld();
     for (const qint64 pid : std::exchange(m_minimiseAtLift, {})) minimiseWhenMapped(pid);
 }
 
-// Only children not yet reaped: their numbers are still their own.
+// Children not yet reaped, whose numbers are still their own.
 void DesktopPlatform::releaseHeld() {
-    reapChildren();
     for (Child& child : m_children)
         if (std::exchange(child.held, false)) ::kill(pid_t(child.pid), SIGCONT);
 }
@@ -452,11 +456,7 @@ void DesktopPlatform::endLeftBehind() {
     // The run that wrote it is still going: what it started is its own.
     if (processes.isEmpty() || same(processes.first())) return;
     for (qsizetype i = 1; i < processes.size(); ++i)
-        if (same(processes[i])) {
-            const pid_t pid = pid_t(processes[i][0].toLongLong());
-            ::kill(pid, SIGTERM);
-            ::kill(pid, SIGCONT);  // a run killed while holding it left it stopped
-        }
+        if (same(processes[i])) askToEnd(pid_t(processes[i][0].toLongLong()));
     QFile::remove(path);
 }
 
